@@ -1,0 +1,16 @@
+#include <QApplication>
+
+#include "gui.h"
+
+int main(int argc, char* argv[]) {
+#ifdef Q_OS_LINUX
+    // Wayland first, X11 second, whatever the environment said.
+    qputenv("QT_QPA_PLATFORM", "wayland;xcb");
+#endif
+    // The window draws nothing with OpenGL: keep the GL stack from loading at start-up.
+    QApplication::setAttribute(Qt::AA_ForceRasterWidgets);
+    QApplication app(argc, argv);
+    CalculatorGUI window;
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running or testing VESKARO needs, when missing.
+# Usage: scripts/deps.sh run|test
+set -euo pipefail
+
+build_packages=(cmake make g++ qtbase5-dev libboost-dev)
+# "Arial" resolves to the metric-compatible Liberation Sans; Symbola draws the theme glyphs.
+run_packages=(fonts-liberation fonts-symbola xvfb xauth)
+test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils locales
+               clang libclang-rt-14-dev desktop-file-utils dpkg-dev file)
+
+case "${1:-run}" in
+    run) wanted=("${build_packages[@]}" "${run_packages[@]}") ;;
+    test) wanted=("${build_packages[@]}" "${run_packages[@]}" "${test_packages[@]}") ;;
+    *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
+
+missing=()
+for package in "${wanted[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    [[ "$status" == "install ok installed" ]] || missing+=("$package")
+done
+
+if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    sudo=()
+    [[ $(id -u) -eq 0 ]] || sudo=(sudo)
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+if [[ "${1:-run}" == test ]]; then
+    # The locales the test suite runs under, besides C.
+    for loc in de_DE.UTF-8 tr_TR.UTF-8; do
+        if ! locale -a 2>/dev/null | grep -qi "^${loc%.UTF-8}.utf8$"; then
+            sudo=()
+            [[ $(id -u) -eq 0 ]] || sudo=(sudo)
+            "${sudo[@]}" sed -i "s/^# *\(${loc} UTF-8\)/\1/" /etc/locale.gen
+            "${sudo[@]}" locale-gen >/dev/null
+        fi
+    done
+fi

@@ -1,0 +1,241 @@
+#include "gui.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <exception>
+
+#include "entry.h"
+#include "format.h"
+#include "glyphs.h"
+#include "infixtopost.h"
+#include "keypad.h"
+#include "resources.h"
+#include "texts.h"
+#include "themes.h"
+
+namespace {
+
+constexpr int kWindowWidth = 600;
+constexpr int kWindowHeight = 750;
+constexpr int kDisplayHeight = 115;
+constexpr int kDisplayFontPoints = 28;
+constexpr int kKeyWidth = 105;
+constexpr int kKeyHeight = 95;
+constexpr int kKeyFontPoints = 22;
+constexpr int kKeypadSpacing = 10;
+// A result wider than the display's viewport less this margin is shown from its first digit.
+constexpr int kResultMargin = 25;
+constexpr int kAboutImageSize = 96;
+
+const QString kFontFamily = QStringLiteral("Arial");
+const QString kProductName = QStringLiteral("VESKARO");
+
+}  // namespace
+
+CalculatorGUI::CalculatorGUI() {
+    setWindowIcon(QIcon(resources::resource_path({QStringLiteral("assets"), QStringLiteral("icon-no-text.png")})));
+    setWindowTitle(kProductName + QStringLiteral(" v") + resources::read_version());
+    setFixedSize(kWindowWidth, kWindowHeight);
+    new_calculation = false;
+    initUI();
+}
+
+void CalculatorGUI::initUI() {
+    create_menu();
+    create_theme_controls();
+
+    central_widget = new QWidget(this);
+    setCentralWidget(central_widget);
+    layout = new QVBoxLayout(central_widget);
+
+    create_display();
+    create_keypad();
+
+    light_theme = QString::fromUtf8(themes::kLight);
+    dark_theme = QString::fromUtf8(themes::kDark);
+    toggle_theme(theme_btn->isChecked());
+    setup_shortcuts();
+}
+
+void CalculatorGUI::create_menu() {
+    QMenuBar* bar = menuBar();
+    bar->setNativeMenuBar(false);
+
+    auto* help_action = new QAction(QStringLiteral("Guide"), this);
+    connect(help_action, &QAction::triggered, this, &CalculatorGUI::show_help);
+    bar->addAction(help_action);
+    auto* controls_action = new QAction(QStringLiteral("Controls"), this);
+    connect(controls_action, &QAction::triggered, this, &CalculatorGUI::show_controls);
+    bar->addAction(controls_action);
+    auto* info_action = new QAction(QStringLiteral("About"), this);
+    connect(info_action, &QAction::triggered, this, &CalculatorGUI::show_info);
+    bar->addAction(info_action);
+
+    const std::pair<QAction*, const char*> shortcuts[] = {
+        {help_action, "Ctrl+H"}, {controls_action, "Ctrl+K"}, {info_action, "Ctrl+I"}};
+    for (const auto& [action, keys] : shortcuts) {
+        action->setShortcut(QKeySequence(QString::fromLatin1(keys)));
+        action->setShortcutContext(Qt::ApplicationShortcut);
+    }
+}
+
+void CalculatorGUI::create_theme_controls() {
+    theme_btn = new QPushButton(QString::fromUtf8(glyph::sun), this);
+    theme_btn->setCheckable(true);
+    theme_btn->setChecked(true);
+    theme_btn->setFlat(true);
+    theme_btn->setCursor(Qt::PointingHandCursor);
+    theme_btn->setObjectName(QStringLiteral("themeToggle"));
+    // Connected after the initial check: no style sheet exists yet.
+    connect(theme_btn, &QPushButton::toggled, this, &CalculatorGUI::toggle_theme);
+    menuBar()->setCornerWidget(theme_btn, Qt::TopRightCorner);
+
+    toggle_theme_action = new QAction(this);
+    toggle_theme_action->setShortcut(QKeySequence(QStringLiteral("Ctrl+M")));
+    toggle_theme_action->setShortcutContext(Qt::ApplicationShortcut);
+    connect(toggle_theme_action, &QAction::triggered, theme_btn, &QPushButton::toggle);
+    addAction(toggle_theme_action);
+}
+
+void CalculatorGUI::create_display() {
+    display = new QTextEdit(central_widget);
+    display->setFixedHeight(kDisplayHeight);
+    display->setReadOnly(true);
+    display->setFont(QFont(kFontFamily, kDisplayFontPoints));
+    display->setLineWrapMode(QTextEdit::NoWrap);
+    display->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    display->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    display->setAlignment(Qt::AlignRight);
+    layout->addWidget(display);
+}
+
+void CalculatorGUI::create_keypad() {
+    grid = new QGridLayout();
+    grid->setSpacing(kKeypadSpacing);
+    layout->addLayout(grid);
+    const QFont key_font(kFontFamily, kKeyFontPoints);
+    for (const KeypadKey& key : kKeypad) {
+        const QString label = QString::fromUtf8(key.label);
+        auto* button = new QPushButton(label);
+        button->setFixedSize(kKeyWidth, kKeyHeight);
+        button->setFont(key_font);
+        button->setProperty("btnClass", QString::fromLatin1(key.btn_class));
+        connect(button, &QPushButton::clicked, this, [this, label] { on_button_click(label); });
+        grid->addWidget(button, key.row, key.column);
+    }
+}
+
+void CalculatorGUI::setup_shortcuts() {
+    _shortcuts.clear();
+    for (const KeyboardShortcut& entry : kKeyboard) {
+        const QKeySequence keys = entry.text ? QKeySequence(QString::fromLatin1(entry.text)) : QKeySequence(entry.key);
+        auto* shortcut = new QShortcut(keys, this);
+        const QString label = QString::fromUtf8(entry.label);
+        connect(shortcut, &QShortcut::activated, this, [this, label] { on_button_click(label); });
+        _shortcuts.append(shortcut);
+    }
+}
+
+void CalculatorGUI::update_display(const QString& text, bool align_left) {
+    display->setPlainText(text);
+    QTextCursor cursor = display->textCursor();
+    if (align_left) {
+        display->setAlignment(Qt::AlignLeft);
+        cursor.movePosition(QTextCursor::Start);
+    } else {
+        display->setAlignment(Qt::AlignRight);
+        cursor.movePosition(QTextCursor::End);
+    }
+    display->setTextCursor(cursor);
+}
+
+void CalculatorGUI::show_help() {
+    QMessageBox::information(this, QStringLiteral("Guide"), texts::guide());
+}
+
+void CalculatorGUI::show_controls() {
+    QMessageBox::information(this, QStringLiteral("Controls"), texts::controls());
+}
+
+void CalculatorGUI::show_info() {
+    const QString version = resources::read_version();
+
+    // Deleted once closed, so repeated openings leave nothing behind.
+    auto* dialog = new QDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(QStringLiteral("About"));
+    dialog->setWindowFlags(dialog->windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    auto* box = new QVBoxLayout(dialog);
+
+    auto* title = new QLabel(kProductName);
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 18px;"));
+    box->addWidget(title);
+
+    const QPixmap image(resources::resource_path({QStringLiteral("assets"), QStringLiteral("icon-512.png")}));
+    auto* picture = new QLabel;
+    if (!image.isNull()) {
+        picture->setPixmap(
+            image.scaled(kAboutImageSize, kAboutImageSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+    picture->setAlignment(Qt::AlignCenter);
+    box->addWidget(picture);
+
+    auto* info = new QLabel(texts::about_info(version));
+    info->setAlignment(Qt::AlignCenter);
+    box->addWidget(info);
+
+    dialog->exec();
+}
+
+void CalculatorGUI::toggle_theme(bool checked) {
+    setStyleSheet(checked ? dark_theme : light_theme);
+    theme_btn->setText(QString::fromUtf8(checked ? glyph::sun : glyph::moon));
+}
+
+void CalculatorGUI::on_button_click(const QString& text) {
+    const bool finished_result = new_calculation;
+    new_calculation = false;
+    const QString current = display->toPlainText();
+    if (text == QLatin1String("=")) {
+        if (!entry::is_blank(current)) evaluate();
+        return;
+    }
+    const QString next = entry::apply_key(current, text, finished_result);
+    if (text == QLatin1String("C")) {
+        display->clear();
+    } else {
+        update_display(next);
+    }
+}
+
+void CalculatorGUI::evaluate() {
+    try {
+        const std::string tokens = entry::to_engine_tokens(display->toPlainText());
+        const double value = infixtopost::eval_postfix(infixtopost::InfixToPostFix(tokens));
+        const QString result = QString::fromStdString(format::result_text(value));
+        const int width = QFontMetrics(display->font()).boundingRect(result).width();
+        const int available = display->viewport()->width() - kResultMargin;
+        update_display(result, width > available);
+        new_calculation = true;
+    } catch (const std::exception& failure) {
+        QMessageBox::critical(this, QStringLiteral("Error"),
+                              QStringLiteral("Invalid expression:\n") + QString::fromUtf8(failure.what()));
+    } catch (...) {
+        QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("Invalid expression:\nUnexpected failure"));
+    }
+}

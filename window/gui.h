@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QList>
+#include <QMainWindow>
+#include <QString>
+
+class QAction;
+class QGridLayout;
+class QPushButton;
+class QShortcut;
+class QTextEdit;
+class QVBoxLayout;
+class QWidget;
+
+// The calculator's one window: menu bar with the theme button, the display and the keypad.
+// Every key, clicked or typed, ends in on_button_click, the only operation that edits the expression.
+class CalculatorGUI : public QMainWindow {
+    Q_OBJECT
+
+public:
+    CalculatorGUI();
+
+    // Replaces the display text; right-aligned with its end in view, or left-aligned with its
+    // beginning in view when `align_left` is true.
+    void update_display(const QString& text, bool align_left = false);
+
+    // Handles one key label: edits the expression, or evaluates it for "=".
+    void on_button_click(const QString& text);
+
+    // True while the display holds a finished result.
+    bool holds_result() const { return new_calculation; }
+
+private:
+    void initUI();
+    void setup_shortcuts();
+    void show_help();
+    void show_info();
+    void show_controls();
+    void toggle_theme(bool checked);
+
+    void create_menu();
+    void create_theme_controls();
+    void create_display();
+    void create_keypad();
+    // The "=" command: evaluates the display text and shows its result or the error box.
+    void evaluate();
+
+    QTextEdit* display = nullptr;
+    QGridLayout* grid = nullptr;
+    QWidget* central_widget = nullptr;
+    QVBoxLayout* layout = nullptr;
+    QPushButton* theme_btn = nullptr;
+    QAction* toggle_theme_action = nullptr;
+    QString light_theme;
+    QString dark_theme;
+    QList<QShortcut*> _shortcuts;
+    bool new_calculation = false;
+};

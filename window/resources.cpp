@@ -1,0 +1,67 @@
+#include "resources.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextCodec>
+
+namespace resources {
+namespace {
+
+const QString kVersionFile = QStringLiteral("VERSION");
+const QString kUnknownVersion = QStringLiteral("unknown");
+
+// A version text is a line or two; a larger file is not a version file.
+constexpr qint64 kMaxVersionFileBytes = 64 * 1024;
+
+// The trimmed text of a version file, or an empty text when it cannot be used.
+QString version_from(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > kMaxVersionFileBytes) return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = file.read(kMaxVersionFileBytes + 1);
+    if (bytes.size() > kMaxVersionFileBytes) return {};
+
+    QTextCodec::ConverterState state;
+    const QString text = QTextCodec::codecForMib(106 /* UTF-8 */)->toUnicode(bytes.constData(), bytes.size(), &state);
+    if (state.invalidChars > 0 || state.remainingChars > 0) return {};
+    return text.trimmed();
+}
+
+}  // namespace
+
+DataDirs data_dirs_for(const QString& program_dir) {
+    DataDirs dirs;
+    dirs.program = QDir(program_dir).absolutePath();
+    const QString package = QDir::cleanPath(dirs.program + QStringLiteral("/../share/veskaro"));
+    if (QFileInfo(package).isDir()) dirs.package_data = package;
+    return dirs;
+}
+
+DataDirs data_dirs() { return data_dirs_for(QCoreApplication::applicationDirPath()); }
+
+QString read_version(const DataDirs& dirs) {
+    QStringList candidates;
+    if (!dirs.package_data.isEmpty()) candidates << QDir(dirs.package_data).filePath(kVersionFile);
+    candidates << QDir::cleanPath(dirs.program + QStringLiteral("/../") + kVersionFile)
+               << QDir(dirs.program).filePath(kVersionFile);
+    for (const QString& candidate : candidates) {
+        const QString text = version_from(candidate);
+        if (!text.isEmpty()) return text;
+    }
+    return kUnknownVersion;
+}
+
+QString read_version() { return read_version(data_dirs()); }
+
+QString resource_path(const DataDirs& dirs, const QStringList& parts) {
+    QString path = dirs.package_data.isEmpty() ? dirs.program : dirs.package_data;
+    for (const QString& part : parts) path += QDir::separator() + part;
+    return path;
+}
+
+QString resource_path(const QStringList& parts) { return resource_path(data_dirs(), parts); }
+
+}  // namespace resources
