@@ -1,0 +1,413 @@
+#include "infixtopost.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "mathlib.h"
+
+namespace infixtopost {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Operators
+
+enum class Op : std::uint8_t { add, sub, mul, div, mod, pow, sqt, fac, ln, left_paren };
+
+struct OperatorInfo {
+    std::string_view token;
+    int level;     // precedence; "(" is 0, below every operator
+    int operands;  // entries taken from the operand stack
+};
+
+// Indexed by Op.
+constexpr OperatorInfo kOperators[] = {
+    {"+", 1, 2}, {"-", 1, 2}, {"*", 2, 2},   {"/", 2, 2},   {"%", 2, 2},
+    {"^", 3, 2}, {"sqt", 4, 2}, {"fac", 4, 1}, {"ln", 4, 1}, {"(", 0, 0},
+};
+
+constexpr const OperatorInfo& info(Op op) { return kOperators[static_cast<int>(op)]; }
+
+// The operator (or "(") spelled by the whole token; false for anything else.
+bool find_operator(std::string_view token, Op& op) {
+    for (int i = 0; i < static_cast<int>(std::size(kOperators)); ++i) {
+        if (kOperators[i].token == token) {
+            op = static_cast<Op>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool find_operator_only(std::string_view token, Op& op) {
+    return find_operator(token, op) && op != Op::left_paren;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tokens
+
+constexpr bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Splits a text at runs of white space without copying; each token views the input.
+class Tokens {
+public:
+    explicit Tokens(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+    bool next(std::string_view& token) {
+        while (p_ != end_ && is_space(*p_)) ++p_;
+        if (p_ == end_) return false;
+        const char* start = p_;
+        while (p_ != end_ && !is_space(*p_)) ++p_;
+        token = std::string_view(start, static_cast<std::size_t>(p_ - start));
+        return true;
+    }
+
+private:
+    const char* p_;
+    const char* end_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Numbers
+
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// ASCII-only case folding: the C library's tolower follows the locale (in tr_TR 'I' is not 'i').
+constexpr bool equals_ignoring_case(std::string_view text, std::string_view lower_word) {
+    if (text.size() != lower_word.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const char folded = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        if (folded != lower_word[i]) return false;
+    }
+    return true;
+}
+
+// Consumes a run of digits in which a single underscore may stand between two digits;
+// returns the number of digits. An underscore that breaks the rule is left unconsumed.
+std::size_t digit_run(std::string_view t, std::size_t& i) {
+    std::size_t digits = 0;
+    while (i < t.size()) {
+        if (is_digit(t[i])) {
+            ++digits;
+            ++i;
+        } else if (t[i] == '_' && digits > 0 && i + 1 < t.size() && is_digit(t[i + 1])) {
+            ++i;
+        } else {
+            break;
+        }
+    }
+    return digits;
+}
+
+enum class Form { invalid, numeral, infinity, nan };
+
+// The number syntax: [sign] (numeral | inf | infinity | nan), where a numeral is digits with at
+// most one point and at least one digit, then optionally e|E [sign] digits.
+Form classify_number(std::string_view t) {
+    std::size_t i = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    if (i == t.size()) return Form::invalid;
+    if (!is_digit(t[i]) && t[i] != '.') {
+        const std::string_view word = t.substr(i);
+        if (equals_ignoring_case(word, "inf") || equals_ignoring_case(word, "infinity")) return Form::infinity;
+        if (equals_ignoring_case(word, "nan")) return Form::nan;
+        return Form::invalid;
+    }
+    std::size_t digits = digit_run(t, i);
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        digits += digit_run(t, i);
+    }
+    if (digits == 0) return Form::invalid;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+        if (digit_run(t, i) == 0) return Form::invalid;
+    }
+    return i == t.size() ? Form::numeral : Form::invalid;
+}
+
+// Decimal exponent of the leading significant digit of a numeral without underscores
+// ("123.4e5" -> 7, "0.05" -> -2), saturated far outside the double range. The numeral is not zero.
+std::int64_t leading_exponent(std::string_view t) {
+    constexpr std::int64_t kLimit = std::int64_t{1} << 40;
+    std::size_t i = (t[0] == '+' || t[0] == '-') ? 1 : 0;
+    std::int64_t leading = 0;
+    bool found = false;
+    std::int64_t integer_digits = 0;
+    std::int64_t first_significant = 0;
+    for (; i < t.size() && is_digit(t[i]); ++i, ++integer_digits) {
+        if (!found && t[i] != '0') {
+            found = true;
+            first_significant = integer_digits;
+        }
+    }
+    if (found) leading = integer_digits - 1 - first_significant;
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        for (std::int64_t position = -1; i < t.size() && is_digit(t[i]); ++i, --position) {
+            if (!found && t[i] != '0') {
+                found = true;
+                leading = position;
+            }
+        }
+    }
+    std::int64_t exponent = 0;
+    if (i < t.size()) {  // at 'e' or 'E'
+        ++i;
+        bool negative = false;
+        if (t[i] == '+' || t[i] == '-') negative = t[i++] == '-';
+        for (; i < t.size(); ++i) {
+            if (exponent < kLimit) exponent = exponent * 10 + (t[i] - '0');
+        }
+        if (negative) exponent = -exponent;
+    }
+    return leading + exponent;
+}
+
+// The value of a numeral without underscores and without a leading '+'.
+double parse_numeral(std::string_view t) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), value);
+    (void)end;
+    if (error == std::errc::result_out_of_range) {
+        // from_chars leaves the value untouched here: a magnitude of 1 or more can only be out of
+        // range by overflow, a smaller one only by underflow. Either way the token's sign stays.
+        const double magnitude = leading_exponent(t) >= 0 ? std::numeric_limits<double>::infinity() : 0.0;
+        return t[0] == '-' ? -magnitude : magnitude;
+    }
+    return value;
+}
+
+// The form of a token already known to be a number, from its first character after the sign.
+Form form_of_number(std::string_view t) {
+    const char c = t[(t[0] == '+' || t[0] == '-') ? 1 : 0];
+    if (is_digit(c) || c == '.') return Form::numeral;
+    return (c == 'n' || c == 'N') ? Form::nan : Form::infinity;
+}
+
+// The value of a token of the given valid form.
+double value_of_number(std::string_view t, Form form) {
+    const bool negative = t[0] == '-';
+    if (form == Form::nan) return std::numeric_limits<double>::quiet_NaN();
+    if (form == Form::infinity) {
+        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    }
+    if (t[0] == '+') t.remove_prefix(1);  // from_chars takes no plus sign
+    if (t.find('_') == std::string_view::npos) return parse_numeral(t);
+    // Underscores only separate digits: drop them, on the stack for any ordinary length.
+    constexpr std::size_t kBuffer = 128;
+    char buffer[kBuffer];
+    std::string long_text;
+    char* out = buffer;
+    if (t.size() > kBuffer) {
+        long_text.resize(t.size());
+        out = long_text.data();
+    }
+    std::size_t n = 0;
+    for (const char c : t) {
+        if (c != '_') out[n++] = c;
+    }
+    return parse_numeral(std::string_view(out, n));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Evaluation
+
+// An operand-stack entry. Factorials are rare and large, so they live in a side list and the
+// entry holds their index; the common entries (a token's text or a double) stay small.
+struct Entry {
+    struct TextRef {  // views the input: no copy
+        const char* data;
+        std::size_t size;
+    };
+    enum class Kind : std::uint8_t { text, number, factorial } kind;
+    union {
+        TextRef text;
+        double number;
+        std::size_t factorial;  // index into the evaluation's factorial list
+    };
+};
+
+class OperandStack {
+public:
+    std::size_t size() const { return entries_.size(); }
+
+    void push_text(std::string_view text) {
+        Entry e;
+        e.kind = Entry::Kind::text;
+        e.text = {text.data(), text.size()};
+        entries_.push_back(e);
+    }
+    void push_number(double value) {
+        Entry e;
+        e.kind = Entry::Kind::number;
+        e.number = value;
+        entries_.push_back(e);
+    }
+    void push_factorial(mathlib::Factorial factorial) {
+        factorials_.push_back(factorial);
+        Entry e;
+        e.kind = Entry::Kind::factorial;
+        e.factorial = factorials_.size() - 1;
+        entries_.push_back(e);
+    }
+
+    // Pops the top entry and converts it to a double; throws for a too-large factorial.
+    double pop() {
+        const Entry e = entries_.back();
+        entries_.pop_back();
+        switch (e.kind) {
+            case Entry::Kind::text: {
+                const std::string_view text(e.text.data, e.text.size);
+                return value_of_number(text, form_of_number(text));  // passed is_operand when pushed
+            }
+            case Entry::Kind::number:
+                return e.number;
+            case Entry::Kind::factorial:
+                break;
+        }
+        return factorials_[e.factorial].to_double();
+    }
+
+private:
+    std::vector<Entry> entries_;
+    std::vector<mathlib::Factorial> factorials_;
+};
+
+// The integer of an integral double for fac; magnitudes beyond int64 are clamped, keeping the sign,
+// which is all fac decides by beyond 170. -0 becomes 0.
+std::int64_t factorial_argument(double v) {
+    constexpr double kBound = 9.0e18;  // below 2^63
+    if (v >= kBound) return std::numeric_limits<std::int64_t>::max();
+    if (v <= -kBound) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(v);
+}
+
+void apply(Op op, OperandStack& stack) {
+    switch (op) {
+        case Op::fac: {
+            const double v = stack.pop();
+            if (!std::isfinite(v) || v != std::trunc(v)) {
+                throw EvaluationError("Factorial is only defined for integers");
+            }
+            stack.push_factorial(mathlib::fac(factorial_argument(v)));
+            return;
+        }
+        case Op::ln:
+            stack.push_number(mathlib::ln(stack.pop()));
+            return;
+        default:
+            break;
+    }
+    const double x = stack.pop();  // written right of the operator
+    const double y = stack.pop();  // written left of it
+    double result = 0;
+    switch (op) {
+        case Op::add: result = mathlib::add(x, y); break;
+        case Op::sub: result = mathlib::sub(y, x); break;
+        case Op::mul: result = mathlib::mul(x, y); break;
+        case Op::div: result = mathlib::div(y, x); break;
+        case Op::mod: result = mathlib::mod(y, x); break;
+        case Op::pow: result = mathlib::pow(y, x); break;
+        case Op::sqt: result = mathlib::sqt(x, y); break;  // base x, degree y
+        default: break;
+    }
+    stack.push_number(result);
+}
+
+}  // namespace
+
+bool is_operand(std::string_view token) { return classify_number(token) != Form::invalid; }
+
+bool is_operator(std::string_view token) {
+    Op op;
+    return find_operator_only(token, op);
+}
+
+int eval_precedence(std::string_view token) {
+    Op op;
+    if (!find_operator(token, op)) throw EvaluationError("Unknown operator: " + std::string(token));
+    return info(op).level;
+}
+
+double number_value(std::string_view token) {
+    const Form form = classify_number(token);
+    if (form == Form::invalid) throw EvaluationError("Not a number: " + std::string(token));
+    return value_of_number(token, form);
+}
+
+std::string InfixToPostFix(std::string_view parse_string) {
+    std::string output;
+    output.reserve(parse_string.size() + 1);  // every token and its space fit in the input's length + 1
+    std::vector<Op> operators;
+    const auto emit = [&output](std::string_view token) {
+        output.append(token);
+        output.push_back(' ');
+    };
+
+    Tokens tokens(parse_string);
+    std::string_view token;
+    while (tokens.next(token)) {
+        if (is_operand(token)) {
+            emit(token);
+            continue;
+        }
+        if (token == ")") {
+            while (!operators.empty() && operators.back() != Op::left_paren) {
+                emit(info(operators.back()).token);
+                operators.pop_back();
+            }
+            if (operators.empty()) throw EvaluationError("No left parenthesis found");
+            operators.pop_back();
+            continue;
+        }
+        Op op;
+        if (!find_operator(token, op)) throw EvaluationError("Invalid token: " + std::string(token));
+        if (op != Op::left_paren) {
+            // Pop what binds at least as tightly; "^" alone is right-associative.
+            const int p = info(op).level;
+            while (!operators.empty()) {
+                const int q = info(operators.back()).level;
+                if (!(p < q || (p == q && op != Op::pow))) break;
+                emit(info(operators.back()).token);
+                operators.pop_back();
+            }
+        }
+        operators.push_back(op);
+    }
+    while (!operators.empty()) {
+        if (operators.back() == Op::left_paren) throw EvaluationError("Mismatched parenthesis");
+        emit(info(operators.back()).token);
+        operators.pop_back();
+    }
+    return output;
+}
+
+double eval_postfix(std::string_view postfix_string) {
+    OperandStack stack;
+    Tokens tokens(postfix_string);
+    std::string_view token;
+    while (tokens.next(token)) {
+        Op op;
+        if (find_operator_only(token, op)) {
+            if (stack.size() < static_cast<std::size_t>(info(op).operands)) {
+                throw EvaluationError("Not enough operands for " + std::string(token));
+            }
+            apply(op, stack);
+        } else if (is_operand(token)) {
+            stack.push_text(token);
+        }
+        // Anything else (parentheses, unknown words) is skipped.
+    }
+    if (stack.size() == 0) throw EvaluationError("Nothing to evaluate: the operand stack is empty");
+    return stack.pop();
+}
+
+}  // namespace infixtopost

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "evaluation_error.h"
+
+// Conversion of an infix token string to postfix, and evaluation of postfix strings.
+// Tokens are separated by runs of ASCII white space (space, tab, line feed, vertical tab,
+// form feed, carriage return). Every failure throws EvaluationError.
+namespace infixtopost {
+
+// The postfix form of an infix token string: each token followed by one space
+// ("2 + 3 * 4" -> "2 3 4 * + "); numbers are copied as written. Throws "Invalid token: x",
+// "No left parenthesis found" and "Mismatched parenthesis".
+std::string InfixToPostFix(std::string_view parse_string);
+
+// Evaluates a postfix string on an operand stack and returns the top entry as a double
+// (possibly infinite or NaN); entries below the top are ignored, and tokens that are neither
+// numbers nor operators are skipped. Throws "Not enough operands for x", "Factorial is only
+// defined for integers", "Factorial is too large to be held as a double", "Nothing to evaluate:
+// the operand stack is empty" and any failure of the arithmetic operations.
+double eval_postfix(std::string_view postfix_string);
+
+// Level of "(" (0) or an operator token (1 to 4); throws "Unknown operator: x" otherwise.
+int eval_precedence(std::string_view token);
+
+// True when the whole token is a decimal number ("-1_000.5e3", "inf", "NaN"). Never throws.
+bool is_operand(std::string_view token);
+
+// True for the nine operator tokens + - * / % ^ sqt fac ln. Never throws.
+bool is_operator(std::string_view token);
+
+// The double nearest to a number token (ties to even), independent of the process locale;
+// overflow gives a signed infinity and underflow a signed zero.
+// Throws EvaluationError "Not a number: x" when the token is not a number.
+double number_value(std::string_view token);
+
+}  // namespace infixtopost
