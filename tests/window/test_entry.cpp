@@ -1,0 +1,187 @@
+// The entry rules: how each key label edits the display text.
+#include <QtTest>
+
+#include "entry.h"
+
+class TestEntry : public QObject {
+    Q_OBJECT
+
+private slots:
+    void apply_keys_data();
+    void apply_keys();
+    void engine_tokens_data();
+    void engine_tokens();
+};
+
+namespace {
+
+QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// Key labels written with spaces between them: "5 xʸ 2" is the keys "5", "xʸ", "2".
+QStringList keys(const char* utf8) { return u(utf8).split(' ', Qt::SkipEmptyParts); }
+
+void row(const char* name, const char* before, const char* labels, const char* after, bool result = false) {
+    QTest::newRow(name) << u(before) << keys(labels) << result << u(after);
+}
+
+}  // namespace
+
+void TestEntry::apply_keys_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<bool>("finished_result");
+    QTest::addColumn<QString>("after");
+
+    // Typing numbers and operators
+    row("digit", "", "5", "5");
+    row("point on empty", "", ".", ".");
+    row("numbers and plus", "", "1 2 + 3 4", "12 + 34");
+    row("power key writes caret", "", "2 xʸ 1 0", "2 ^ 10");
+    row("remainder", "", "1 0 % 3", "10 % 3");
+    row("second point is kept", "12", ". . 5", "12..5");
+    row("factorial key writes bang", "", "5 n!", "5 ! ");
+    row("logarithm before operand", "", "ln 5", "ln 5");
+    row("closing parenthesis appended", "5 + ", ")", "5 + ) ");
+    row("digit after closing parenthesis", "( 5 ) ", "3", "( 5 ) 3");
+    row("equals leaves text", "5 + ", "=", "5 + ");
+    row("equals on empty", "", "=", "");
+
+    // Zero fill on an empty display
+    row("zero before plus", "", "+", "0 + ");
+    row("zero before minus", "", "- 5", "0 - 5");
+    row("zero before times", "", "×", "0 × ");
+    row("zero before power", "", "xʸ", "0 ^ ");
+    row("zero before factorial", "", "n!", "0 ! ");
+    row("no zero before ln", "", "ln", "ln ");
+    row("no zero before parenthesis", "", "(", "( ");
+    row("no zero before closing", "", ")", ") ");
+
+    // Sign after "("
+    row("minus glued after parenthesis", "", "( - 5 ) xʸ 2", "( -5 ) ^ 2");
+    row("plus glued after parenthesis", "( ", "+", "( +");
+    row("sign after bare parenthesis", "(", "-", "(-");
+    row("negative in product", "5 × ( ", "- 3 )", "5 × ( -3 ) ");
+    row("second minus is an operator", "( -", "-", "( - ");
+    row("plus replaces glued minus", "( -", "+", "( + ");
+    row("times replaces glued minus", "( -", "×", "( × ");
+    row("parenthesis after glued minus", "( -", "(", "( - ( ");
+
+    // Root degree
+    row("root on empty", "", "√", "2 √ ");
+    row("root after number", "5", "√", "5 √ ");
+    row("root after plus", "5 + ", "√", "5 + 2 √ ");
+    row("root after divide", "5 ÷ ", "√", "5 ÷ 2 √ ");
+    row("root after parenthesis", "( ", "√", "( 2 √ ");
+    row("root after glued minus", "( -", "√", "( - 2 √ ");
+    row("root after deleted space", "5 ×", "√", "5 × 2 √ ");
+    row("root replaces root", "2 √ ", "√", "2 √ ");
+    row("root replaces factorial", "5 ! ", "√", "5 √ ");
+    row("root replaces ln", "5 ln ", "√", "5 √ ");
+    row("cube root of negative", "", "3 √ ( - 8 )", "3 √ ( -8 ) ");
+
+    // Multiplication before "("
+    row("number then parenthesis", "5", "(", "5 × ( ");
+    row("parenthesis then parenthesis", "( 5 ) ", "(", "( 5 ) × ( ");
+    row("implicit products", "", "2 ( 3 ) ( 4 )", "2 × ( 3 ) × ( 4 ) ");
+    row("no product after point", "5.", "(", "5. ( ");
+    row("no product after factorial", "5 ! ", "(", "5 ! ( ");
+    row("no product after operator", "5 + ", "(", "5 + ( ");
+    row("ln of a sum", "", "ln ( 5 + 2 )", "ln ( 5 + 2 ) ");
+
+    // Replacing the trailing operator
+    row("plus twice", "5", "+ +", "5 + ");
+    row("times replaces plus", "5 + ", "×", "5 × ");
+    row("minus replaces plus", "5 + ", "-", "5 - ");
+    row("power replaces times", "5 × ", "xʸ", "5 ^ ");
+    row("plus replaces factorial", "5 ! ", "+", "5 + ");
+    row("factorial replaces factorial", "5 ! ", "n!", "5 ! ");
+    row("plus replaces ln", "5 ln ", "+", "5 + ");
+    row("ln replaces plus", "5 + ", "ln", "5 ln ");
+    row("factorial replaces plus", "5 + ", "n!", "5 ! ");
+    row("minus replaces ln", "7", "ln -", "7 - ");
+    row("ln alone replaced by minus", "ln ", "-", "- ");
+    row("ln alone replaced by times", "ln ", "×", "× ");
+    row("ln replaces ln", "ln ", "ln", "ln ");
+    row("factorial after parenthesis", "( ", "n!", "( ! ");
+    row("plus after deleted space", "5 ×", "+", "5 + ");
+    row("parentheses keep factorial", "( 5 ! ) ", "+", "( 5 ! ) + ");
+
+    // C and DEL
+    row("clear", "12 + 3", "C", "");
+    row("delete on empty", "", "DEL", "");
+    row("delete digit", "12.5", "DEL", "12.");
+    row("delete plus with space", "5 + ", "DEL", "5");
+    row("delete factorial", "5 ! ", "DEL", "5");
+    row("delete ln", "5 ln ", "DEL", "5");
+    row("delete lone ln", "ln ", "DEL", "");
+    row("delete zero-filled factorial", "0 ! ", "DEL", "0");
+    row("delete default root", "5 + 2 √ ", "DEL", "5 + ");
+    row("delete root after parenthesis", "( 2 √ ", "DEL", "( ");
+    row("delete root alone", "2 √ ", "DEL", "");
+    row("delete root of one digit", "3 √ ", "DEL", "");
+    row("delete root takes last degree digit", "27 √ ", "DEL", "2");
+    row("delete root base", "2 √ 9", "DEL", "2 √ ");
+    row("delete glued number", "( -3", "DEL", "( -");
+    row("delete glued minus", "( -", "DEL", "(");
+    row("delete parenthesis", "5 × ( ", "DEL", "5 ×");
+    row("digit after deleted space", "5 ×", "3", "5 ×3");
+
+    // After a finished result
+    row("digit starts anew", "144", "5", "5", true);
+    row("point starts anew", "144", ".", ".", true);
+    row("parenthesis starts anew", "144", "(", "( ", true);
+    row("closing starts anew", "144", ")", ") ", true);
+    row("root starts anew", "144", "√", "2 √ ", true);
+    row("ln starts anew", "144", "ln", "ln ", true);
+    row("factorial starts anew", "144", "n!", "0 ! ", true);
+    row("plus continues", "144", "+", "144 + ", true);
+    row("minus continues", "144", "-", "144 - ", true);
+    row("times continues", "144", "×", "144 × ", true);
+    row("divide continues", "144", "÷", "144 ÷ ", true);
+    row("remainder continues", "144", "%", "144 % ", true);
+    row("power continues", "144", "xʸ", "144 ^ ", true);
+    row("delete edits result", "144", "DEL 5", "145", true);
+    row("clear result", "144", "C", "", true);
+    row("equals keeps result", "144", "=", "144", true);
+    row("delete negative result", "-5", "DEL", "-", true);
+    row("plus after negative result", "-5", "+", "-5 + ", true);
+    row("delete into exponent", "1e-05", "DEL DEL", "1e-", true);
+    row("delete exponent sign", "1e-05", "DEL DEL DEL", "1", true);
+}
+
+void TestEntry::apply_keys() {
+    QFETCH(QString, before);
+    QFETCH(QStringList, labels);
+    QFETCH(bool, finished_result);
+    QFETCH(QString, after);
+
+    QString text = before;
+    for (const QString& label : labels) {
+        text = entry::apply_key(text, label, finished_result);
+        finished_result = false;
+    }
+    QCOMPARE(text, after);
+}
+
+void TestEntry::engine_tokens_data() {
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("tokens");
+
+    QTest::newRow("glyphs") << u("2 × 3 ÷ 4 √ 9 ! ") << u("2 * 3 / 4 sqt 9 fac");
+    QTest::newRow("untouched operators") << u("ln ( 5 + 2 ) % 3 ^ 2 - 1") << u("ln ( 5 + 2 ) % 3 ^ 2 - 1");
+    QTest::newRow("leading minus") << u("- ( 2 + 3 )") << u("0 - ( 2 + 3 )");
+    QTest::newRow("minus opening parenthesis") << u("2 × ( - ( 3 ) ) ") << u("2 * ( 0 - ( 3 ) )");
+    QTest::newRow("every parenthesis minus") << u("( - ( - 3 ) ) ") << u("( 0 - ( 0 - 3 ) )");
+    QTest::newRow("glued sign stays") << u("( -8 ) ") << u("( -8 )");
+    QTest::newRow("glued glyph") << u("5 ×3") << u("5 *3");
+    QTest::newRow("minus without space") << u("-5") << u("-5");
+}
+
+void TestEntry::engine_tokens() {
+    QFETCH(QString, display);
+    QFETCH(QString, tokens);
+    QCOMPARE(QString::fromStdString(entry::to_engine_tokens(display)), tokens);
+}
+
+QTEST_APPLESS_MAIN(TestEntry)
+#include "test_entry.moc"

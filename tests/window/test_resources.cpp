@@ -1,0 +1,95 @@
+// Finding the version text and the images from the program's folder.
+#include <QtTest>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "resources.h"
+
+class TestResources : public QObject {
+    Q_OBJECT
+
+private slots:
+    void read_version_data();
+    void read_version();
+    void resource_path();
+};
+
+namespace {
+
+// Markers for a VERSION candidate that is not a plain file.
+const QByteArray kAbsent = "<absent>";
+const QByteArray kDirectory = "<directory>";
+
+void place_version(const QString& dir, const QByteArray& content) {
+    if (content == kAbsent) return;
+    QVERIFY(QDir().mkpath(dir));
+    const QString path = dir + "/VERSION";
+    if (content == kDirectory) {
+        QVERIFY(QDir().mkpath(path));
+        return;
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+}  // namespace
+
+void TestResources::read_version_data() {
+    QTest::addColumn<QByteArray>("package");  // <top>/share/veskaro/VERSION; absent: no such folder
+    QTest::addColumn<QByteArray>("parent");   // <top>/VERSION
+    QTest::addColumn<QByteArray>("program");  // <top>/bin/VERSION
+    QTest::addColumn<QString>("version");
+
+    QTest::newRow("no file anywhere") << kAbsent << kAbsent << kAbsent << "unknown";
+    QTest::newRow("trimmed") << kAbsent << QByteArray(" \t1.2.3 \n") << kAbsent << "1.2.3";
+    QTest::newRow("inner line break kept") << kAbsent << QByteArray("1.0\nbeta\n") << kAbsent << "1.0\nbeta";
+    QTest::newRow("parent before program") << kAbsent << QByteArray("1.0") << QByteArray("2.0") << "1.0";
+    QTest::newRow("whitespace only passed over") << kAbsent << QByteArray(" \n\t ") << QByteArray("2.0") << "2.0";
+    QTest::newRow("empty passed over") << kAbsent << QByteArray() << QByteArray("2.0") << "2.0";
+    QTest::newRow("invalid UTF-8 passed over") << kAbsent << QByteArray("1.\xff\xfe") << QByteArray("2.0") << "2.0";
+    QTest::newRow("truncated UTF-8 passed over") << kAbsent << QByteArray("1.0\xc3") << QByteArray("2.0") << "2.0";
+    QTest::newRow("directory passed over") << kAbsent << kDirectory << QByteArray("2.0") << "2.0";
+    QTest::newRow("non-ASCII text") << kAbsent << QByteArray("2.0-\xce\xb2") << kAbsent << QString::fromUtf8("2.0-β");
+    QTest::newRow("package folder first") << QByteArray("3.0") << QByteArray("1.0") << QByteArray("2.0") << "3.0";
+    QTest::newRow("blank package file passed over") << QByteArray("  ") << QByteArray("1.0") << kAbsent << "1.0";
+    QTest::newRow("program folder last") << kAbsent << kAbsent << QByteArray("2.0\n") << "2.0";
+    QTest::newRow("every candidate unusable") << QByteArray("\n") << kDirectory << QByteArray("\xff") << "unknown";
+}
+
+void TestResources::read_version() {
+    QFETCH(QByteArray, package);
+    QFETCH(QByteArray, parent);
+    QFETCH(QByteArray, program);
+    QFETCH(QString, version);
+
+    QTemporaryDir top;
+    QVERIFY(top.isValid());
+    const QString bin = top.filePath("bin");
+    QVERIFY(QDir().mkpath(bin));
+    place_version(top.filePath("share/veskaro"), package);
+    place_version(top.path(), parent);
+    place_version(bin, program);
+
+    QCOMPARE(resources::read_version(resources::data_dirs_for(bin)), version);
+}
+
+void TestResources::resource_path() {
+    QTemporaryDir top;
+    QVERIFY(top.isValid());
+    const QString bin = top.filePath("bin");
+    QVERIFY(QDir().mkpath(bin));
+    const QStringList parts{"assets", "icon-512.png"};
+
+    // Without an installed data folder the images are looked for beside the program.
+    QCOMPARE(resources::resource_path(resources::data_dirs_for(bin), parts), bin + "/assets/icon-512.png");
+
+    QVERIFY(QDir().mkpath(top.filePath("share/veskaro")));
+    QCOMPARE(resources::resource_path(resources::data_dirs_for(bin), parts),
+             top.filePath("share/veskaro/assets/icon-512.png"));
+}
+
+QTEST_APPLESS_MAIN(TestResources)
+#include "test_resources.moc"
