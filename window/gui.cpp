@@ -100,6 +100,8 @@ void CalculatorGUI::create_theme_controls() {
     theme_btn->setFlat(true);
     theme_btn->setCursor(Qt::PointingHandCursor);
     theme_btn->setObjectName(QStringLiteral("themeToggle"));
+    // Typing belongs to the keyboard shortcuts: a focused button would take Space for a click.
+    theme_btn->setFocusPolicy(Qt::NoFocus);
     // Connected after the initial check: no style sheet exists yet.
     connect(theme_btn, &QPushButton::toggled, this, &CalculatorGUI::toggle_theme);
     menuBar()->setCornerWidget(theme_btn, Qt::TopRightCorner);
@@ -121,6 +123,7 @@ void CalculatorGUI::create_display() {
     display->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     display->setAlignment(Qt::AlignRight);
     layout->addWidget(display);
+    display->setFocus();
 }
 
 void CalculatorGUI::create_keypad() {
@@ -133,6 +136,7 @@ void CalculatorGUI::create_keypad() {
         auto* button = new QPushButton(label);
         button->setFixedSize(kKeyWidth, kKeyHeight);
         button->setFont(key_font);
+        button->setFocusPolicy(Qt::NoFocus);
         button->setProperty("btnClass", QString::fromLatin1(key.btn_class));
         connect(button, &QPushButton::clicked, this, [this, label] { on_button_click(label); });
         grid->addWidget(button, key.row, key.column);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
@@ -15,7 +16,7 @@ public:
         QString text;              // a message box's text
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QStringList labels;        // the texts of a dialog's labels, top to bottom
-        QPalette palette;
+        QImage image;              // the box as drawn
         Qt::WindowFlags flags;
     };
 
@@ -35,7 +36,7 @@ private:
         Box box;
         box.class_name = QString::fromLatin1(dialog->metaObject()->className());
         box.title = dialog->windowTitle();
-        box.palette = dialog->palette();
+        box.image = dialog->grab().toImage();
         box.flags = dialog->windowFlags();
         if (auto* message = qobject_cast<QMessageBox*>(dialog)) {
             box.text = message->text();

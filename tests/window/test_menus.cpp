@@ -1,0 +1,191 @@
+// The Guide, Controls and About commands.
+#include <QtTest>
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QMenuBar>
+#include <QTextEdit>
+
+#include "gui.h"
+#include "modal_catcher.h"
+
+class TestMenus : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void menu_bar_items();
+    void commands_data();
+    void commands();
+    void about_follows_the_version_file();
+
+private:
+    CalculatorGUI* window = nullptr;
+    QStringList written;  // files the test put beside the program, removed afterwards
+};
+
+namespace {
+
+const char kGuide[] =
+    "Simple guide:\n"
+    "\n"
+    "\u2022 Enter the mathematical expression conventionally (infix).\n"
+    "\u2022 Single-operand operations (n!, ln): Enter the number first, then the operator. (e.g., '5 n!')\n"
+    "\u2022 Root operation (\u221a): Behaves like a binary operator, enter in the format 'degree \u221a base'. "
+    "If degree is negative the formula used is base^(1/degree).\n"
+    "\u2022 If you want to enter a negative number or a longer expression into an operation (like \u221a, ln, n!), "
+    "use parentheses '()'. (e.g., '3 \u221a (-8)' or 'ln (5+2)').\n"
+    "\u2022 'C' clears the entire display, 'DEL' deletes the last character.\n"
+    "\u2022 After pressing '=', the expression is evaluated.\n"
+    "\u2022 Use the top-right theme button (\u2600/\U0001F319) to switch between dark and light mode.\n";
+
+const char kControls[] =
+    "Keyboard Shortcuts:\n"
+    "\n"
+    "\u2022 0-9, +, -, \u00d7, \u00f7, %, x\u02b8, (, ) : Standard input\n"
+    "\u2022 . or , (Comma) : Decimal point\n"
+    "\u2022 ! (Exclamation) : Factorial (n!)\n"
+    "\u2022 S : Root (degree \u221a base)\n"
+    "\u2022 L : Natural logarithm (ln)\n"
+    "\u2022 Enter or Return : Evaluate (=)\n"
+    "\u2022 Backspace : Delete last character (DEL)\n"
+    "\u2022 Escape or Delete : Clear entire display (C)\n"
+    "\n"
+    "\u2022 Ctrl+H : Open Guide\n"
+    "\u2022 Ctrl+M : Toggle dark/light mode\n"
+    "\u2022 Ctrl+K : Open Controls\n"
+    "\u2022 Ctrl+I : Open About\n";
+
+QString about_info(const QString& version) {
+    return "Version: " + version + QString::fromUtf8(
+                                       "\n\nAuthors:\n"
+                                       "\u2022 Quen Dorvath <qdorvath>\n"
+                                       "\u2022 Lisse Ombrak <lombrak>\n"
+                                       "\u2022 Tavo Renkel <trenkel>\n"
+                                       "\u2022 Fenna Kolvar <fkolvar>\n");
+}
+
+}  // namespace
+
+void TestMenus::init() {
+    window = new CalculatorGUI;
+    window->show();
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
+void TestMenus::cleanup() {
+    delete window;
+    for (const QString& path : written) QFile::remove(path);
+    QDir(QCoreApplication::applicationDirPath()).rmdir("assets");
+    written.clear();
+}
+
+void TestMenus::menu_bar_items() {
+    QStringList texts;
+    for (QAction* action : window->menuBar()->actions()) {
+        texts << action->text();
+        QVERIFY(!action->menu());  // items act at once, without a drop-down
+        QCOMPARE(action->shortcutContext(), Qt::ApplicationShortcut);
+    }
+    QCOMPARE(texts, (QStringList{"Guide", "Controls", "About"}));
+    QVERIFY(!window->menuBar()->isNativeMenuBar());
+}
+
+void TestMenus::commands_data() {
+    QTest::addColumn<QString>("how");  // "click" on the menu bar item, or the shortcut's key
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+
+    for (const QString how : {"click", "shortcut"}) {
+        QTest::addRow("Guide, %s", qPrintable(how)) << how << "Guide" << "Guide" << QString::fromUtf8(kGuide);
+        QTest::addRow("Controls, %s", qPrintable(how)) << how << "Controls" << "Controls" << QString::fromUtf8(kControls);
+        QTest::addRow("About, %s", qPrintable(how)) << how << "About" << "About" << QString();
+    }
+}
+
+void TestMenus::commands() {
+    QFETCH(QString, how);
+    QFETCH(QString, item);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+
+    auto* display = window->findChild<QTextEdit*>();
+    window->update_display("1 ÷ 4");
+    window->on_button_click("=");
+    const QString sheet = window->styleSheet();
+
+    ModalCatcher catcher;
+    if (how == "click") {
+        QAction* action = nullptr;
+        for (QAction* candidate : window->menuBar()->actions()) {
+            if (candidate->text() == item) action = candidate;
+        }
+        QVERIFY(action);
+        QTest::mouseClick(window->menuBar(), Qt::LeftButton, {}, window->menuBar()->actionGeometry(action).center());
+    } else {
+        const Qt::Key key = item == "Guide" ? Qt::Key_H : item == "Controls" ? Qt::Key_K : Qt::Key_I;
+        QTest::keyClick(display, key, Qt::ControlModifier);
+    }
+
+    QCOMPARE(catcher.boxes.size(), 1);
+    const ModalCatcher::Box& box = catcher.boxes.first();
+    QCOMPARE(box.title, title);
+    if (item == "About") {
+        QVERIFY(!(box.flags & Qt::WindowContextHelpButtonHint));
+        QCOMPARE(box.labels.size(), 3);
+        QCOMPARE(box.labels.at(0), QString("VESKARO"));
+        QCOMPARE(box.labels.at(2), about_info(window->windowTitle().mid(QString("VESKARO v").size())));
+    } else {
+        QCOMPARE(box.class_name, QString("QMessageBox"));
+        QCOMPARE(box.icon, QMessageBox::Information);
+        QCOMPARE(box.text, text);
+    }
+    // Nothing of the calculator changes, and a closed About window is gone.
+    QCOMPARE(display->toPlainText(), QString("0.25"));
+    QVERIFY(window->holds_result());
+    QCOMPARE(window->styleSheet(), sheet);
+    QTRY_VERIFY(window->findChildren<QDialog*>().isEmpty());
+}
+
+void TestMenus::about_follows_the_version_file() {
+    // Files beside the test program are the program-folder candidates of the data lookup.
+    const QDir here(QCoreApplication::applicationDirPath());
+    QVERIFY(!QFile::exists(here.filePath("../VERSION")));
+    const QString title = window->windowTitle();
+
+    QFile version(here.filePath("VERSION"));
+    QVERIFY(version.open(QIODevice::WriteOnly));
+    version.write("  7.7.7-test\n");
+    version.close();
+    written << version.fileName();
+
+    // A wide image is scaled into 96 x 96 with its proportions kept.
+    QVERIFY(here.mkpath("assets"));
+    QImage wide(512, 256, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    QVERIFY(wide.save(here.filePath("assets/icon-512.png")));
+    written << here.filePath("assets/icon-512.png");
+
+    ModalCatcher catcher;
+    QTest::keyClick(window, Qt::Key_I, Qt::ControlModifier);
+    QCOMPARE(catcher.boxes.size(), 1);
+    QCOMPARE(catcher.boxes.first().labels.at(2), about_info("7.7.7-test"));
+    QCOMPARE(window->windowTitle(), title);
+
+    // The red picture's extent in the drawn window.
+    const QImage drawn = catcher.boxes.first().image;
+    QRect red;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            if (drawn.pixelColor(x, y) == Qt::red) red |= QRect(x, y, 1, 1);
+        }
+    }
+    QCOMPARE(red.size(), QSize(96, 48));
+}
+
+QTEST_MAIN(TestMenus)
+#include "test_menus.moc"
