@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Starts the real program on a virtual X server and works it with real key presses (XTEST):
+# title and size, a calculation, an error box, clearing, then a close request like a window
+# manager's close button, after which the program must exit with status 0.
+# Usage: window_test.sh <build folder> <close_window program>
+set -euo pipefail
+build=$(cd "$1" && pwd)
+close_window=$2
+top=$(cd "$(dirname "$0")/../.." && pwd)
+source "$top/scripts/xvfb.sh"
+
+work=$(mktemp -d)
+program_pid=""
+cleanup() {
+    [[ -z "$program_pid" ]] || kill "$program_pid" 2>/dev/null || true
+    stop_xvfb
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    [[ -s "$work/program.log" ]] && sed 's/^/program: /' "$work/program.log" >&2
+    exit 1
+}
+
+# The display's text, copied through the clipboard as a user would.
+display_text() {
+    xdotool key ctrl+a ctrl+c
+    sleep 0.2
+    timeout 5 xclip -o -selection clipboard 2>/dev/null || true
+}
+
+type_keys() {
+    xdotool key --delay 30 "$@"
+    sleep 0.3
+}
+
+expect_display() {
+    local expected=$1 actual
+    actual=$(display_text)
+    [[ "$actual" == "$expected" ]] || fail "display shows '$actual', expected '$expected'"
+}
+
+start_xvfb
+"$build/veskaro" >"$work/program.log" 2>&1 &
+program_pid=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^VESKARO v' | head -n 1) ||
+    fail "no VESKARO window appeared"
+
+version=$(sed -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//' "$top/VERSION")
+title=$(xdotool getwindowname "$window")
+[[ "$title" == "VESKARO v$version" ]] || fail "title is '$title'"
+geometry=$(xwininfo -id "$window")
+grep -q 'Width: 600$' <<<"$geometry" && grep -q 'Height: 750$' <<<"$geometry" || fail "window is not 600x750"
+
+xdotool windowfocus --sync "$window"
+type_keys 6 asterisk 7
+expect_display "6 × 7"
+type_keys Return
+expect_display "42"
+type_keys 2 asciicircum 1 0 0 Return
+expect_display "1267650600228229401496703205376"
+type_keys Escape s 1 6 KP_Enter
+expect_display "4"
+
+# A failure opens the error box and leaves the expression in place.
+type_keys Delete 5 slash 0 Return
+error=$(timeout 10 xdotool search --sync --onlyvisible --name '^Error$' | head -n 1) || fail "no error box"
+type_keys Return
+xdotool windowfocus --sync "$window"
+expect_display "5 ÷ 0"
+type_keys BackSpace 2 Return
+expect_display "2.5"
+
+"$close_window" "$window"
+for ((i = 0; i < 100; i++)); do
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+done
+status=0
+wait "$program_pid" || status=$?
+program_pid=""
+[[ $status -eq 0 ]] || fail "the program exited with status $status"
+echo "PASS: the real window computes from real key presses and closes cleanly"
