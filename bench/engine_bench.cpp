@@ -1,3 +1,115 @@
-// placeholder
+// The full text-to-double path of the engine (InfixToPostFix, then eval_postfix) against a floor
+// that only splits the same text at spaces and runs std::from_chars over every token.
+// Both report "per_token": the time per token of the input text.
+//
+//   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVESKARO_BENCH=ON
+//   cmake --build build-bench --target engine_bench && build-bench/bench/engine_bench
+
+#include <charconv>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
 #include <benchmark/benchmark.h>
+
+#include "infixtopost.h"
+
+namespace {
+
+// A flat expression of about `tokens` tokens: operands of mixed shapes joined by the binary
+// operators, with a parenthesised pair every fourth step. Its value stays finite.
+std::string flat_expression(std::size_t tokens) {
+    static constexpr std::string_view kOperands[] = {"12.5", "3", "0.25", "1_000", "7", "42.125", "8", "6"};
+    static constexpr std::string_view kOperators[] = {"+", "*", "-", "/", "+", "%", "-", "^"};
+    std::string text(kOperands[0]);
+    std::size_t count = 1;
+    for (std::size_t i = 1; count + 2 <= tokens; ++i) {
+        const std::string_view op = kOperators[i % std::size(kOperators)];
+        const std::string_view a = op == "^" ? "2" : kOperands[i % std::size(kOperands)];
+        text.append(" ").append(op);
+        if (i % 4 == 0 && count + 6 <= tokens && op != "^") {
+            text.append(" ( ").append(a).append(" + ").append(kOperands[(i + 3) % std::size(kOperands)]).append(" )");
+            count += 6;
+        } else {
+            text.append(" ").append(a);
+            count += 2;
+        }
+    }
+    return text;
+}
+
+// "1.5 + ( 1.5 + ( ... ( 1.5 ) ... ) )": `depth` parentheses open at once.
+std::string nested_expression(std::size_t depth) {
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i) text.append("1.5 + ( ");
+    text.append("1.5");
+    for (std::size_t i = 0; i < depth; ++i) text.append(" )");
+    return text;
+}
+
+std::size_t count_tokens(std::string_view text) {
+    std::size_t count = 0;
+    bool in_token = false;
+    for (const char c : text) {
+        const bool space = c == ' ';
+        if (!space && !in_token) ++count;
+        in_token = !space;
+    }
+    return count;
+}
+
+void report(benchmark::State& state, std::size_t tokens) {
+    state.counters["tokens"] = static_cast<double>(tokens);
+    state.counters["per_token"] = benchmark::Counter(
+        static_cast<double>(tokens), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void run_engine(benchmark::State& state, const std::string& text) {
+    for (auto _ : state) {
+        const std::string postfix = infixtopost::InfixToPostFix(text);
+        benchmark::DoNotOptimize(infixtopost::eval_postfix(postfix));
+    }
+    report(state, count_tokens(text));
+}
+
+// The floor: split at spaces and convert every token with from_chars (non-numbers fail fast).
+void run_floor(benchmark::State& state, const std::string& text) {
+    for (auto _ : state) {
+        double sum = 0;
+        const char* p = text.data();
+        const char* const end = p + text.size();
+        while (p != end) {
+            while (p != end && *p == ' ') ++p;
+            const char* start = p;
+            while (p != end && *p != ' ') ++p;
+            if (start == p) break;
+            double value = 0;
+            std::from_chars(start, p, value);
+            sum += value;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    report(state, count_tokens(text));
+}
+
+void BM_Engine_Flat(benchmark::State& state) {
+    run_engine(state, flat_expression(static_cast<std::size_t>(state.range(0))));
+}
+void BM_Floor_Flat(benchmark::State& state) {
+    run_floor(state, flat_expression(static_cast<std::size_t>(state.range(0))));
+}
+void BM_Engine_Nested(benchmark::State& state) {
+    run_engine(state, nested_expression(static_cast<std::size_t>(state.range(0))));
+}
+void BM_Floor_Nested(benchmark::State& state) {
+    run_floor(state, nested_expression(static_cast<std::size_t>(state.range(0))));
+}
+
+}  // namespace
+
+BENCHMARK(BM_Floor_Flat)->Arg(10)->Arg(1000)->Arg(100000)->Arg(1000000);
+BENCHMARK(BM_Engine_Flat)->Arg(10)->Arg(1000)->Arg(100000)->Arg(1000000);
+BENCHMARK(BM_Floor_Nested)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_Engine_Nested)->Arg(1000)->Arg(100000);
+
 BENCHMARK_MAIN();

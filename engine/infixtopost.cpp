@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -31,27 +32,11 @@ constexpr OperatorInfo kOperators[] = {
 
 constexpr const OperatorInfo& info(Op op) { return kOperators[static_cast<int>(op)]; }
 
-// The operator (or "(") spelled by the whole token; false for anything else.
-bool find_operator(std::string_view token, Op& op) {
-    for (int i = 0; i < static_cast<int>(std::size(kOperators)); ++i) {
-        if (kOperators[i].token == token) {
-            op = static_cast<Op>(i);
-            return true;
-        }
-    }
-    return false;
-}
-
-bool find_operator_only(std::string_view token, Op& op) {
-    return find_operator(token, op) && op != Op::left_paren;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Tokens
 
-constexpr bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+// Space, or one of tab, line feed, vertical tab, form feed and carriage return.
+constexpr bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Splits a text at runs of white space without copying; each token views the input.
 class Tokens {
@@ -88,49 +73,94 @@ constexpr bool equals_ignoring_case(std::string_view text, std::string_view lowe
     return true;
 }
 
-// Consumes a run of digits in which a single underscore may stand between two digits;
-// returns the number of digits. An underscore that breaks the rule is left unconsumed.
-std::size_t digit_run(std::string_view t, std::size_t& i) {
-    std::size_t digits = 0;
-    while (i < t.size()) {
-        if (is_digit(t[i])) {
-            ++digits;
-            ++i;
-        } else if (t[i] == '_' && digits > 0 && i + 1 < t.size() && is_digit(t[i + 1])) {
-            ++i;
+// Consumes a run of digits in which a single underscore may stand between two digits and
+// returns where it stopped; the run holds a digit exactly when it is not empty. An underscore that
+// breaks the rule is left unconsumed.
+const char* digit_run(const char* p, const char* end, bool& underscores) {
+    const char* const start = p;
+    while (p != end) {
+        if (is_digit(*p)) {
+            ++p;
+        } else if (*p == '_' && p != start && p + 1 != end && is_digit(p[1])) {  // p[-1] is a digit
+            underscores = true;
+            ++p;
         } else {
             break;
         }
     }
-    return digits;
+    return p;
 }
 
-enum class Form { invalid, numeral, infinity, nan };
+enum class Form : std::uint8_t { invalid, numeral, numeral_with_underscores, infinity, nan };
 
 // The number syntax: [sign] (numeral | inf | infinity | nan), where a numeral is digits with at
 // most one point and at least one digit, then optionally e|E [sign] digits.
 Form classify_number(std::string_view t) {
-    std::size_t i = 0;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-    if (i == t.size()) return Form::invalid;
-    if (!is_digit(t[i]) && t[i] != '.') {
-        const std::string_view word = t.substr(i);
+    const char* p = t.data();
+    const char* const end = p + t.size();
+    if (p != end && (*p == '+' || *p == '-')) ++p;
+    if (p == end) return Form::invalid;
+    if (!is_digit(*p) && *p != '.') {
+        const std::string_view word(p, static_cast<std::size_t>(end - p));
         if (equals_ignoring_case(word, "inf") || equals_ignoring_case(word, "infinity")) return Form::infinity;
         if (equals_ignoring_case(word, "nan")) return Form::nan;
         return Form::invalid;
     }
-    std::size_t digits = digit_run(t, i);
-    if (i < t.size() && t[i] == '.') {
-        ++i;
-        digits += digit_run(t, i);
+    bool underscores = false;
+    const char* const mantissa = p;
+    p = digit_run(p, end, underscores);
+    bool digits = p != mantissa;
+    if (p != end && *p == '.') {
+        const char* const fraction = ++p;
+        p = digit_run(p, end, underscores);
+        digits = digits || p != fraction;
     }
-    if (digits == 0) return Form::invalid;
-    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-        ++i;
-        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-        if (digit_run(t, i) == 0) return Form::invalid;
+    if (!digits) return Form::invalid;
+    if (p != end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        if (p != end && (*p == '+' || *p == '-')) ++p;
+        const char* const exponent = p;
+        p = digit_run(p, end, underscores);
+        if (p == exponent) return Form::invalid;
     }
-    return i == t.size() ? Form::numeral : Form::invalid;
+    if (p != end) return Form::invalid;
+    return underscores ? Form::numeral_with_underscores : Form::numeral;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lexer: what one token is. Both passes and the token tests ask it, once per token.
+
+enum class Sort : std::uint8_t { number, operator_token, left_paren, right_paren, other };
+
+struct Lexeme {
+    Sort sort;
+    Op op = Op::left_paren;     // for operator_token and left_paren
+    Form form = Form::invalid;  // for number
+};
+
+Lexeme lex(std::string_view token) {
+    if (token.size() == 1) {
+        const char c = token[0];
+        switch (c) {
+            case '+': return {Sort::operator_token, Op::add};
+            case '-': return {Sort::operator_token, Op::sub};
+            case '*': return {Sort::operator_token, Op::mul};
+            case '/': return {Sort::operator_token, Op::div};
+            case '%': return {Sort::operator_token, Op::mod};
+            case '^': return {Sort::operator_token, Op::pow};
+            case '(': return {Sort::left_paren, Op::left_paren};
+            case ')': return {Sort::right_paren};
+            default:
+                if (is_digit(c)) return {Sort::number, Op::left_paren, Form::numeral};
+                return {Sort::other};
+        }
+    }
+    if (token == info(Op::ln).token) return {Sort::operator_token, Op::ln};
+    if (token == info(Op::sqt).token) return {Sort::operator_token, Op::sqt};
+    if (token == info(Op::fac).token) return {Sort::operator_token, Op::fac};
+    const Form form = classify_number(token);
+    if (form == Form::invalid) return {Sort::other};
+    return {Sort::number, Op::left_paren, form};
 }
 
 // Decimal exponent of the leading significant digit of a numeral without underscores
@@ -185,13 +215,6 @@ double parse_numeral(std::string_view t) {
     return value;
 }
 
-// The form of a token already known to be a number, from its first character after the sign.
-Form form_of_number(std::string_view t) {
-    const char c = t[(t[0] == '+' || t[0] == '-') ? 1 : 0];
-    if (is_digit(c) || c == '.') return Form::numeral;
-    return (c == 'n' || c == 'N') ? Form::nan : Form::infinity;
-}
-
 // The value of a token of the given valid form.
 double value_of_number(std::string_view t, Form form) {
     const bool negative = t[0] == '-';
@@ -200,7 +223,7 @@ double value_of_number(std::string_view t, Form form) {
         return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
     }
     if (t[0] == '+') t.remove_prefix(1);  // from_chars takes no plus sign
-    if (t.find('_') == std::string_view::npos) return parse_numeral(t);
+    if (form == Form::numeral) return parse_numeral(t);
     // Underscores only separate digits: drop them, on the stack for any ordinary length.
     constexpr std::size_t kBuffer = 128;
     char buffer[kBuffer];
@@ -227,7 +250,14 @@ struct Entry {
         const char* data;
         std::size_t size;
     };
-    enum class Kind : std::uint8_t { text, number, factorial } kind;
+    enum class Kind : std::uint8_t { text, number, factorial };
+
+    Entry(std::string_view t, Form f) : kind(Kind::text), form(f), text{t.data(), t.size()} {}
+    explicit Entry(double value) : kind(Kind::number), number(value) {}
+    explicit Entry(std::size_t factorial_index) : kind(Kind::factorial), factorial(factorial_index) {}
+
+    Kind kind;
+    Form form = Form::invalid;  // of a text, found when it was pushed
     union {
         TextRef text;
         double number;
@@ -239,24 +269,12 @@ class OperandStack {
 public:
     std::size_t size() const { return entries_.size(); }
 
-    void push_text(std::string_view text) {
-        Entry e;
-        e.kind = Entry::Kind::text;
-        e.text = {text.data(), text.size()};
-        entries_.push_back(e);
-    }
-    void push_number(double value) {
-        Entry e;
-        e.kind = Entry::Kind::number;
-        e.number = value;
-        entries_.push_back(e);
-    }
-    void push_factorial(mathlib::Factorial factorial) {
+    // Entries are built in place: a copied temporary costs a store-forwarding stall per token.
+    void push_text(std::string_view text, Form form) { entries_.emplace_back(text, form); }
+    void push_number(double value) { entries_.emplace_back(value); }
+    void push_factorial(const mathlib::Factorial& factorial) {
         factorials_.push_back(factorial);
-        Entry e;
-        e.kind = Entry::Kind::factorial;
-        e.factorial = factorials_.size() - 1;
-        entries_.push_back(e);
+        entries_.emplace_back(factorials_.size() - 1);
     }
 
     // Pops the top entry and converts it to a double; throws for a too-large factorial.
@@ -264,10 +282,8 @@ public:
         const Entry e = entries_.back();
         entries_.pop_back();
         switch (e.kind) {
-            case Entry::Kind::text: {
-                const std::string_view text(e.text.data, e.text.size);
-                return value_of_number(text, form_of_number(text));  // passed is_operand when pushed
-            }
+            case Entry::Kind::text:
+                return value_of_number(std::string_view(e.text.data, e.text.size), e.form);
             case Entry::Kind::number:
                 return e.number;
             case Entry::Kind::factorial:
@@ -326,15 +342,14 @@ void apply(Op op, OperandStack& stack) {
 
 bool is_operand(std::string_view token) { return classify_number(token) != Form::invalid; }
 
-bool is_operator(std::string_view token) {
-    Op op;
-    return find_operator_only(token, op);
-}
+bool is_operator(std::string_view token) { return lex(token).sort == Sort::operator_token; }
 
 int eval_precedence(std::string_view token) {
-    Op op;
-    if (!find_operator(token, op)) throw EvaluationError("Unknown operator: " + std::string(token));
-    return info(op).level;
+    const Lexeme lexeme = lex(token);
+    if (lexeme.sort != Sort::operator_token && lexeme.sort != Sort::left_paren) {
+        throw EvaluationError("Unknown operator: " + std::string(token));
+    }
+    return info(lexeme.op).level;
 }
 
 double number_value(std::string_view token) {
@@ -344,49 +359,62 @@ double number_value(std::string_view token) {
 }
 
 std::string InfixToPostFix(std::string_view parse_string) {
-    std::string output;
-    output.reserve(parse_string.size() + 1);  // every token and its space fit in the input's length + 1
-    std::vector<Op> operators;
-    const auto emit = [&output](std::string_view token) {
-        output.append(token);
-        output.push_back(' ');
+    // Every token and its space fit in the input's length + 1, so the output is written in place
+    // and cut to size at the end.
+    std::string output(parse_string.size() + 1, '\0');
+    char* out = output.data();
+    const auto emit = [&out](std::string_view token) {
+        if (token.size() <= 8) {  // most tokens: cheaper than a call to memcpy
+            for (const char c : token) *out++ = c;
+        } else {
+            std::memcpy(out, token.data(), token.size());
+            out += token.size();
+        }
+        *out++ = ' ';
     };
+    std::vector<Op> operators;  // "(" and operators
 
     Tokens tokens(parse_string);
     std::string_view token;
     while (tokens.next(token)) {
-        if (is_operand(token)) {
-            emit(token);
-            continue;
-        }
-        if (token == ")") {
-            while (!operators.empty() && operators.back() != Op::left_paren) {
-                emit(info(operators.back()).token);
+        const Lexeme lexeme = lex(token);
+        switch (lexeme.sort) {
+            case Sort::number:
+                emit(token);  // as written
+                break;
+            case Sort::left_paren:
+                operators.push_back(Op::left_paren);
+                break;
+            case Sort::right_paren:
+                while (!operators.empty() && operators.back() != Op::left_paren) {
+                    emit(info(operators.back()).token);
+                    operators.pop_back();
+                }
+                if (operators.empty()) throw EvaluationError("No left parenthesis found");
                 operators.pop_back();
+                break;
+            case Sort::operator_token: {
+                // Pop what binds at least as tightly; "^" alone is right-associative.
+                const int p = info(lexeme.op).level;
+                while (!operators.empty()) {
+                    const int q = info(operators.back()).level;
+                    if (!(p < q || (p == q && lexeme.op != Op::pow))) break;
+                    emit(info(operators.back()).token);
+                    operators.pop_back();
+                }
+                operators.push_back(lexeme.op);
+                break;
             }
-            if (operators.empty()) throw EvaluationError("No left parenthesis found");
-            operators.pop_back();
-            continue;
+            case Sort::other:
+                throw EvaluationError("Invalid token: " + std::string(token));
         }
-        Op op;
-        if (!find_operator(token, op)) throw EvaluationError("Invalid token: " + std::string(token));
-        if (op != Op::left_paren) {
-            // Pop what binds at least as tightly; "^" alone is right-associative.
-            const int p = info(op).level;
-            while (!operators.empty()) {
-                const int q = info(operators.back()).level;
-                if (!(p < q || (p == q && op != Op::pow))) break;
-                emit(info(operators.back()).token);
-                operators.pop_back();
-            }
-        }
-        operators.push_back(op);
     }
     while (!operators.empty()) {
         if (operators.back() == Op::left_paren) throw EvaluationError("Mismatched parenthesis");
         emit(info(operators.back()).token);
         operators.pop_back();
     }
+    output.resize(static_cast<std::size_t>(out - output.data()));
     return output;
 }
 
@@ -395,14 +423,14 @@ double eval_postfix(std::string_view postfix_string) {
     Tokens tokens(postfix_string);
     std::string_view token;
     while (tokens.next(token)) {
-        Op op;
-        if (find_operator_only(token, op)) {
-            if (stack.size() < static_cast<std::size_t>(info(op).operands)) {
+        const Lexeme lexeme = lex(token);
+        if (lexeme.sort == Sort::operator_token) {
+            if (stack.size() < static_cast<std::size_t>(info(lexeme.op).operands)) {
                 throw EvaluationError("Not enough operands for " + std::string(token));
             }
-            apply(op, stack);
-        } else if (is_operand(token)) {
-            stack.push_text(token);
+            apply(lexeme.op, stack);
+        } else if (lexeme.sort == Sort::number) {
+            stack.push_text(token, lexeme.form);
         }
         // Anything else (parentheses, unknown words) is skipped.
     }

@@ -1,0 +1,95 @@
+// Starts a program and reports, from outside it, how long it took from exec until its first
+// top-level window was mapped on the X server, and its resident memory one second after that.
+// Usage: startup_launch PROGRAM [ARGS...]; prints "<milliseconds> <VmRSS kiB>" on one line.
+// The same launcher starts every program measured, so its own overhead is the same for all.
+#include <xcb/xcb.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <charconv>
+#include <chrono>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr auto kSettleTime = std::chrono::seconds(1);
+
+// The VmRSS line of /proc/<pid>/status, in kiB; -1 when absent.
+long resident_kib(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) != 0) continue;
+        const auto first = line.find_first_of("0123456789");
+        long kib = -1;
+        if (first != std::string::npos) std::from_chars(line.data() + first, line.data() + line.size(), kib);
+        return kib;
+    }
+    return -1;
+}
+
+std::string number_text(double value) {
+    char buffer[64];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1).ptr;
+    return std::string(buffer, end);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc < 2) {
+        std::fputs("usage: startup_launch PROGRAM [ARGS...]\n", stderr);
+        return 2;
+    }
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        std::fputs("startup_launch: cannot connect to the X server\n", stderr);
+        return 2;
+    }
+    // Without a window manager a top-level window is a child of the root: its map is reported here.
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_request_check(connection, xcb_change_window_attributes_checked(connection, root, XCB_CW_EVENT_MASK, &mask));
+
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        close(xcb_get_file_descriptor(connection));
+        execvp(argv[1], argv + 1);
+        _exit(127);
+    }
+
+    bool mapped = false;
+    std::chrono::steady_clock::time_point mapped_at;
+    while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
+        const bool is_map = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
+        std::free(event);
+        if (is_map) {
+            mapped_at = std::chrono::steady_clock::now();
+            mapped = true;
+            break;
+        }
+    }
+    long kib = -1;
+    if (mapped) {
+        std::this_thread::sleep_for(kSettleTime);
+        kib = resident_kib(child);
+    }
+    kill(child, SIGTERM);
+    waitpid(child, nullptr, 0);
+    xcb_disconnect(connection);
+    if (!mapped || kib < 0) {
+        std::fputs("startup_launch: the program mapped no window\n", stderr);
+        return 1;
+    }
+    const double milliseconds = std::chrono::duration<double, std::milli>(mapped_at - start).count();
+    const std::string line = number_text(milliseconds) + " " + std::to_string(kib) + "\n";
+    std::fputs(line.c_str(), stdout);
+    return 0;
+}

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Start-up benchmark. Starts the real program and a floor (a bare Qt window of the same widgets,
+# no GL) on a virtual X server, interleaved, RUNS times each (default 15), and measures from outside
+# each process the time from exec until its window is mapped and its resident memory (VmRSS) one
+# second later. Prints medians and each one's ratio to the floor's. Targets for the program:
+# time within 1.2x and memory within 1.15x of the floor.
+# Also runs, for comparison: the floor asking for Wayland first as the program does, and the floor
+# and the program with the OpenGL stack allowed (no Qt::AA_ForceRasterWidgets).
+# Usage: bench/startup/run.sh [RUNS]; builds in $VESKARO_BUILD_DIR (default build-bench/).
+set -euo pipefail
+top=$(cd "$(dirname "$0")/../.." && pwd)
+build=${VESKARO_BUILD_DIR:-$top/build-bench}
+runs=${1:-15}
+source "$top/scripts/xvfb.sh"
+
+"$top/scripts/deps.sh" run
+command -v pkg-config >/dev/null && pkg-config --exists xcb || {
+    sudo=()
+    [[ $(id -u) -eq 0 ]] || sudo=(sudo)
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends pkg-config libxcb1-dev
+}
+cmake -S "$top" -B "$build" -DVESKARO_BENCH=ON >/dev/null
+cmake --build "$build" -j"$(nproc)" --target veskaro startup_floor startup_veskaro_gl startup_launch >/dev/null
+
+launch=$build/bench/startup/startup_launch
+floor=$build/bench/startup/startup_floor
+names=(floor veskaro floor-wayland-first floor-gl veskaro-gl)
+commands=(
+    "$floor"
+    "$build/veskaro"
+    "env QT_QPA_PLATFORM=wayland;xcb $floor"
+    "$floor --gl"
+    "$build/startup_veskaro_gl"
+)
+
+work=$(mktemp -d)
+cleanup() {
+    stop_xvfb
+    rm -rf "$work"
+}
+trap cleanup EXIT
+# A desktop session has a private runtime folder; no Wayland compositor runs in it.
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+start_xvfb 1280x1024x24
+
+measure() {  # measure INDEX: one start of variant INDEX, appended to its results
+    local index=$1 line
+    # The command words are split on spaces on purpose; the ";" in the platform list stays quoted.
+    # shellcheck disable=SC2086
+    if line=$(IFS=' ' && "$launch" ${commands[$index]} 2>>"$work/${names[$index]}.log"); then
+        echo "$line" >>"$work/${names[$index]}.txt"
+    else
+        echo "run of ${names[$index]} failed" >&2
+    fi
+}
+
+# One start of each to warm the caches, not counted.
+for index in "${!names[@]}"; do line=$("$launch" ${commands[$index]} 2>/dev/null) || true; done
+for ((round = 0; round < runs; round++)); do
+    # Rotate the order so no variant always runs right after the same other one.
+    for ((k = 0; k < ${#names[@]}; k++)); do
+        measure $(((round + k) % ${#names[@]}))
+    done
+done
+
+median() {  # median COLUMN FILE
+    awk -v c="$1" '{print $c}' "$2" | sort -g | awk '{v[NR] = $1} END {
+        if (NR == 0) { print "nan"; exit }
+        if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+export LC_ALL=C
+floor_ms=$(median 1 "$work/floor.txt")
+floor_kib=$(median 2 "$work/floor.txt")
+printf '%-20s %5s %12s %10s %12s %10s\n' variant runs "map ms" "x floor" "RSS MiB" "x floor"
+for name in "${names[@]}"; do
+    ms=$(median 1 "$work/$name.txt")
+    kib=$(median 2 "$work/$name.txt")
+    count=$(wc -l <"$work/$name.txt")
+    awk -v n="$name" -v r="$count" -v ms="$ms" -v kib="$kib" -v fms="$floor_ms" -v fkib="$floor_kib" \
+        'BEGIN { printf "%-20s %5d %12.1f %10.2f %12.1f %10.2f\n", n, r, ms, ms / fms, kib / 1024, kib / fkib }'
+done
+awk -v ms="$(median 1 "$work/veskaro.txt")" -v kib="$(median 2 "$work/veskaro.txt")" \
+    -v fms="$floor_ms" -v fkib="$floor_kib" 'BEGIN {
+    t = ms / fms; m = kib / fkib
+    printf "veskaro: time %.2fx (target 1.20x) %s, memory %.2fx (target 1.15x) %s\n",
+        t, (t <= 1.2 ? "met" : "missed"), m, (m <= 1.15 ? "met" : "missed") }'
