@@ -1,11 +1,14 @@
 // The full text-to-double path of the engine (InfixToPostFix, then eval_postfix) against a floor
 // that only splits the same text at spaces and runs std::from_chars over every token.
-// Both report "per_token": the time per token of the input text.
+// BM_Floor_* and BM_Engine_* report "per_token", the time per token of the input text;
+// BM_Ratio_* time both alternately on the same text and report floor_ns, engine_ns and their ratio.
 //
 //   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVESKARO_BENCH=ON
 //   cmake --build build-bench --target engine_bench && build-bench/bench/engine_bench
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -64,32 +67,60 @@ void report(benchmark::State& state, std::size_t tokens) {
         static_cast<double>(tokens), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void run_engine(benchmark::State& state, const std::string& text) {
-    for (auto _ : state) {
-        const std::string postfix = infixtopost::InfixToPostFix(text);
-        benchmark::DoNotOptimize(infixtopost::eval_postfix(postfix));
-    }
-    report(state, count_tokens(text));
+double engine_pass(const std::string& text) {
+    return infixtopost::eval_postfix(infixtopost::InfixToPostFix(text));
 }
 
 // The floor: split at spaces and convert every token with from_chars (non-numbers fail fast).
-void run_floor(benchmark::State& state, const std::string& text) {
-    for (auto _ : state) {
-        double sum = 0;
-        const char* p = text.data();
-        const char* const end = p + text.size();
-        while (p != end) {
-            while (p != end && *p == ' ') ++p;
-            const char* start = p;
-            while (p != end && *p != ' ') ++p;
-            if (start == p) break;
-            double value = 0;
-            std::from_chars(start, p, value);
-            sum += value;
-        }
-        benchmark::DoNotOptimize(sum);
+double floor_pass(const std::string& text) {
+    double sum = 0;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p != end) {
+        while (p != end && *p == ' ') ++p;
+        const char* start = p;
+        while (p != end && *p != ' ') ++p;
+        if (start == p) break;
+        double value = 0;
+        std::from_chars(start, p, value);
+        sum += value;
     }
+    return sum;
+}
+
+void run_engine(benchmark::State& state, const std::string& text) {
+    for (auto _ : state) benchmark::DoNotOptimize(engine_pass(text));
     report(state, count_tokens(text));
+}
+
+void run_floor(benchmark::State& state, const std::string& text) {
+    for (auto _ : state) benchmark::DoNotOptimize(floor_pass(text));
+    report(state, count_tokens(text));
+}
+
+// Floor and engine timed alternately on the same text, so that a busy machine slows both alike;
+// reports both per-token times and their ratio.
+void run_ratio(benchmark::State& state, const std::string& text) {
+    using Clock = std::chrono::steady_clock;
+    const std::size_t tokens = count_tokens(text);
+    const std::size_t repeats = std::max<std::size_t>(1, 20000 / tokens);  // timed blocks of some microseconds
+    Clock::duration floor_time{};
+    Clock::duration engine_time{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        for (std::size_t i = 0; i < repeats; ++i) benchmark::DoNotOptimize(floor_pass(text));
+        const auto t1 = Clock::now();
+        for (std::size_t i = 0; i < repeats; ++i) benchmark::DoNotOptimize(engine_pass(text));
+        const auto t2 = Clock::now();
+        floor_time += t1 - t0;
+        engine_time += t2 - t1;
+    }
+    const double per = 1.0 / (static_cast<double>(state.iterations()) * static_cast<double>(repeats * tokens));
+    state.counters["tokens"] = static_cast<double>(tokens);
+    state.counters["floor_ns"] = std::chrono::duration<double, std::nano>(floor_time).count() * per;
+    state.counters["engine_ns"] = std::chrono::duration<double, std::nano>(engine_time).count() * per;
+    state.counters["ratio"] = std::chrono::duration<double>(engine_time).count() /
+                              std::chrono::duration<double>(floor_time).count();
 }
 
 void BM_Engine_Flat(benchmark::State& state) {
@@ -98,18 +129,27 @@ void BM_Engine_Flat(benchmark::State& state) {
 void BM_Floor_Flat(benchmark::State& state) {
     run_floor(state, flat_expression(static_cast<std::size_t>(state.range(0))));
 }
+void BM_Ratio_Flat(benchmark::State& state) {
+    run_ratio(state, flat_expression(static_cast<std::size_t>(state.range(0))));
+}
 void BM_Engine_Nested(benchmark::State& state) {
     run_engine(state, nested_expression(static_cast<std::size_t>(state.range(0))));
 }
 void BM_Floor_Nested(benchmark::State& state) {
     run_floor(state, nested_expression(static_cast<std::size_t>(state.range(0))));
 }
+void BM_Ratio_Nested(benchmark::State& state) {
+    run_ratio(state, nested_expression(static_cast<std::size_t>(state.range(0))));
+}
 
 }  // namespace
 
 BENCHMARK(BM_Floor_Flat)->Arg(10)->Arg(1000)->Arg(100000)->Arg(1000000);
 BENCHMARK(BM_Engine_Flat)->Arg(10)->Arg(1000)->Arg(100000)->Arg(1000000);
+BENCHMARK(BM_Ratio_Flat)->Arg(10)->Arg(1000)->Arg(100000)->Arg(1000000);
+// Depth in parentheses: 1,000 and 100,000 open at once (four tokens per level).
 BENCHMARK(BM_Floor_Nested)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_Engine_Nested)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_Ratio_Nested)->Arg(1000)->Arg(100000);
 
 BENCHMARK_MAIN();

@@ -138,7 +138,9 @@ struct Lexeme {
     Form form = Form::invalid;  // for number
 };
 
-Lexeme lex(std::string_view token) {
+// Inlined into its callers, where the small result lives in registers (returned through memory it
+// costs a store-forwarding stall per token).
+[[gnu::always_inline]] inline Lexeme lex(std::string_view token) {
     if (token.size() == 1) {
         const char c = token[0];
         switch (c) {
@@ -278,18 +280,24 @@ public:
     }
 
     // Pops the top entry and converts it to a double; throws for a too-large factorial.
+    // Fields are read one by one: copying the entry just pushed as a whole would stall on
+    // store forwarding.
     double pop() {
-        const Entry e = entries_.back();
-        entries_.pop_back();
+        const Entry& e = entries_.back();
+        double value = 0;
         switch (e.kind) {
             case Entry::Kind::text:
-                return value_of_number(std::string_view(e.text.data, e.text.size), e.form);
+                value = value_of_number(std::string_view(e.text.data, e.text.size), e.form);
+                break;
             case Entry::Kind::number:
-                return e.number;
+                value = e.number;
+                break;
             case Entry::Kind::factorial:
+                value = factorials_[e.factorial].to_double();
                 break;
         }
-        return factorials_[e.factorial].to_double();
+        entries_.pop_back();
+        return value;
     }
 
 private:

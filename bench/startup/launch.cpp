@@ -1,12 +1,15 @@
 // Starts a program and reports, from outside it, how long it took from exec until its first
 // top-level window was mapped on the X server, and its resident memory one second after that.
-// Usage: startup_launch PROGRAM [ARGS...]; prints "<milliseconds> <VmRSS kiB>" on one line.
+// Usage: startup_launch PROGRAM [ARGS...]; prints "<milliseconds> <VmRSS kiB> <CPU milliseconds>" on
+// one line, the last being the processor time its threads had used by the time of the map, which
+// a busy machine disturbs less than the wall-clock time.
 // The same launcher starts every program measured, so its own overhead is the same for all.
 #include <xcb/xcb.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -32,6 +35,21 @@ long resident_kib(pid_t pid) {
         return kib;
     }
     return -1;
+}
+
+// The processor time of all threads of `pid` so far, in nanoseconds (first field of schedstat).
+long long cpu_nanoseconds(pid_t pid) {
+    long long total = 0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        std::string field;
+        if (!(schedstat >> field)) continue;
+        long long nanoseconds = 0;
+        std::from_chars(field.data(), field.data() + field.size(), nanoseconds);
+        total += nanoseconds;
+    }
+    return total;
 }
 
 std::string number_text(double value) {
@@ -67,11 +85,13 @@ int main(int argc, char* argv[]) {
 
     bool mapped = false;
     std::chrono::steady_clock::time_point mapped_at;
+    long long cpu_at_map = 0;
     while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
         const bool is_map = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
         std::free(event);
         if (is_map) {
             mapped_at = std::chrono::steady_clock::now();
+            cpu_at_map = cpu_nanoseconds(child);
             mapped = true;
             break;
         }
@@ -89,7 +109,8 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     const double milliseconds = std::chrono::duration<double, std::milli>(mapped_at - start).count();
-    const std::string line = number_text(milliseconds) + " " + std::to_string(kib) + "\n";
+    const std::string line =
+        number_text(milliseconds) + " " + std::to_string(kib) + " " + number_text(cpu_at_map / 1e6) + "\n";
     std::fputs(line.c_str(), stdout);
     return 0;
 }
