@@ -1,0 +1,310 @@
+// Bad data files around the program: VERSION files that cannot be used and images that are
+// missing or corrupt. The version text falls back to "unknown", pictures stay empty, and
+// neither the window nor the program crashes.
+//
+// The window reads its data relative to its own executable, so the window rows copy this
+// test program into a folder with the bad data around it and run the copy with
+// kReportWindow: the copy builds the window, opens About and prints what it saw.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cstdio>
+
+#include "gui.h"
+#include "resources.h"
+
+class TestBadData : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void read_version_data();
+    void read_version();
+    void resource_path_when_package_folder_is_a_file();
+    void window_data();
+    void window();
+    void program_survives_data();
+    void program_survives();
+};
+
+namespace {
+
+const char kReportWindow[] = "--report-window";
+
+// Stand-ins for a VERSION that is not a plain small file; any other value is the file's content.
+const QByteArray kAbsent = "<absent>";
+const QByteArray kDirectory = "<directory>";
+const QByteArray kFifo = "<fifo>";
+const QByteArray kDeviceLink = "<link to /dev/zero>";
+const QByteArray kDanglingLink = "<dangling link>";
+const QByteArray kUnreadable = "<unreadable>";
+
+// Version files are capped at 64 KiB; anything larger is not a version file.
+constexpr int kVersionCap = 64 * 1024;
+
+QByteArray padded(const QByteArray& text, int size) { return text + QByteArray(size - text.size(), ' '); }
+
+// Puts a VERSION of the given kind into `dir`.
+void place_version(const QString& dir, const QByteArray& kind) {
+    if (kind == kAbsent) return;
+    QVERIFY(QDir().mkpath(dir));
+    const QString path = dir + QStringLiteral("/VERSION");
+    if (kind == kDirectory) {
+        QVERIFY(QDir().mkpath(path));
+    } else if (kind == kFifo) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    } else if (kind == kDeviceLink) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else if (kind == kDanglingLink) {
+        QVERIFY(QFile::link(dir + QStringLiteral("/no-such-file"), path));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(kind == kUnreadable ? QByteArray("1.0") : kind), qint64(kind.size()));
+        file.close();
+        if (kind == kUnreadable) QVERIFY(file.setPermissions({}));
+    }
+}
+
+// Image kinds: the real picture, none, or a file that is no usable PNG.
+const QString kRealImage = QStringLiteral("real");
+const QString kNoImage = QStringLiteral("absent");
+const QString kTruncatedImage = QStringLiteral("truncated");
+const QString kNotPng = QStringLiteral("not PNG");
+const QString kEmptyImage = QStringLiteral("empty");
+const QString kImageDirectory = QStringLiteral("directory");
+
+// Fills <program dir>/assets with both images of the given kind.
+void place_images(const QString& program_dir, const QString& kind) {
+    if (kind == kNoImage) return;
+    const QString assets = program_dir + QStringLiteral("/assets");
+    QVERIFY(QDir().mkpath(assets));
+    for (const char* name : {"icon-no-text.png", "icon-512.png"}) {
+        const QString path = assets + QLatin1Char('/') + QLatin1String(name);
+        if (kind == kImageDirectory) {
+            QVERIFY(QDir().mkpath(path));
+            continue;
+        }
+        QFile real(QStringLiteral(VESKARO_ASSETS_DIR "/") + QLatin1String(name));
+        QVERIFY(real.open(QIODevice::ReadOnly));
+        QByteArray bytes = real.readAll();
+        QVERIFY(bytes.startsWith("\x89PNG"));
+        if (kind == kTruncatedImage) bytes.truncate(bytes.size() / 3);
+        if (kind == kNotPng) bytes = "<svg xmlns=\"http://www.w3.org/2000/svg\"/>\n";
+        if (kind == kEmptyImage) bytes.clear();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+}
+
+// A copy of `program` in a new <top>/bin, with the VERSION kinds in <top> and <top>/bin and the
+// given images; returns the copy's path.
+QString install_copy(const QTemporaryDir& top, const QString& program, const QByteArray& parent_version,
+                     const QByteArray& program_version, const QString& images) {
+    const QString bin = top.filePath(QStringLiteral("bin"));
+    const QString copy = bin + QLatin1Char('/') + QFileInfo(program).fileName();
+    if (!QDir().mkpath(bin) || !QFile::copy(program, copy)) return {};
+    place_version(top.path(), parent_version);
+    place_version(bin, program_version);
+    place_images(bin, images);
+    return copy;
+}
+
+bool has_picture(const QLabel* label) { return !label->pixmap(Qt::ReturnByValue).isNull(); }
+
+// The copy's side: builds the window, opens About, prints the title, whether the window icon
+// and the About picture loaded, and the About window's texts.
+int report_window() {
+    CalculatorGUI window;
+    window.show();
+    QString about;
+    bool picture = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) return;
+        for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+            about += label->text() + QLatin1Char('|');
+            picture = picture || has_picture(label);
+        }
+        dialog->done(0);
+    });
+    closer.start(5);
+    for (QAction* action : window.menuBar()->actions()) {
+        if (action->text() == QLatin1String("About")) action->trigger();
+    }
+    const bool icon = !window.windowIcon().pixmap(QSize(32, 32)).isNull();
+    const QString report = QStringLiteral("title=%1\nicon=%2\npicture=%3\nabout=%4\n")
+                               .arg(window.windowTitle(), icon ? QStringLiteral("yes") : QStringLiteral("no"),
+                                    picture ? QStringLiteral("yes") : QStringLiteral("no"), about);
+    std::fputs(report.toUtf8().constData(), stdout);
+    return 0;
+}
+
+// "key=value" lines into a map; values may hold line breaks only in the last key.
+QMap<QString, QString> parse_report(const QString& text) {
+    QMap<QString, QString> fields;
+    QString key;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const int equals = line.indexOf(QLatin1Char('='));
+        if (equals > 0 && fields.size() < 4) {
+            key = line.left(equals);
+            fields[key] = line.mid(equals + 1);
+        } else if (!key.isEmpty()) {
+            fields[key] += QLatin1Char('\n') + line;
+        }
+    }
+    return fields;
+}
+
+}  // namespace
+
+void TestBadData::read_version_data() {
+    QTest::addColumn<QByteArray>("parent");   // <top>/VERSION
+    QTest::addColumn<QByteArray>("program");  // <top>/bin/VERSION
+    QTest::addColumn<QString>("version");
+
+    QTest::newRow("largest accepted file") << padded("1.0", kVersionCap) << kAbsent << "1.0";
+    QTest::newRow("one byte over the cap passed over")
+        << padded("1.0", kVersionCap + 1) << QByteArray("2.0") << "2.0";
+    QTest::newRow("8 MiB file passed over") << padded("1.0", 8 << 20) << kAbsent << "unknown";
+    QTest::newRow("FIFO passed over without blocking") << kFifo << QByteArray("2.0") << "2.0";
+    QTest::newRow("link to a device passed over") << kDeviceLink << QByteArray("2.0") << "2.0";
+    QTest::newRow("dangling link passed over") << kDanglingLink << QByteArray("2.0") << "2.0";
+    QTest::newRow("unreadable file passed over") << kUnreadable << QByteArray("2.0") << "2.0";
+}
+
+void TestBadData::read_version() {
+    QFETCH(QByteArray, parent);
+    QFETCH(QByteArray, program);
+    QFETCH(QString, version);
+    if (parent == kUnreadable && ::geteuid() == 0) QSKIP("root reads any file");
+
+    QTemporaryDir top;
+    QVERIFY(top.isValid());
+    const QString bin = top.filePath(QStringLiteral("bin"));
+    QVERIFY(QDir().mkpath(bin));
+    place_version(top.path(), parent);
+    place_version(bin, program);
+
+    QCOMPARE(resources::read_version(resources::data_dirs_for(bin)), version);
+}
+
+void TestBadData::resource_path_when_package_folder_is_a_file() {
+    QTemporaryDir top;
+    QVERIFY(top.isValid());
+    const QString bin = top.filePath(QStringLiteral("bin"));
+    QVERIFY(QDir().mkpath(top.filePath(QStringLiteral("share"))));
+    QVERIFY(QDir().mkpath(bin));
+    place_version(top.filePath(QStringLiteral("share")), "3.0");
+    QVERIFY(QFile::rename(top.filePath(QStringLiteral("share/VERSION")),
+                          top.filePath(QStringLiteral("share/veskaro"))));
+    place_version(top.path(), "1.0");
+
+    const resources::DataDirs dirs = resources::data_dirs_for(bin);
+    QCOMPARE(resources::read_version(dirs), QStringLiteral("1.0"));
+    QCOMPARE(resources::resource_path(dirs, {QStringLiteral("assets"), QStringLiteral("icon-512.png")}),
+             bin + QStringLiteral("/assets/icon-512.png"));
+}
+
+void TestBadData::window_data() {
+    QTest::addColumn<QByteArray>("version_file");  // <top>/VERSION; <top>/bin holds none
+    QTest::addColumn<QString>("images");
+    QTest::addColumn<QString>("version");
+
+    QTest::newRow("good data") << QByteArray("1.2.3\n") << kRealImage << "1.2.3";
+    QTest::newRow("no VERSION, no assets folder") << kAbsent << kNoImage << "unknown";
+    QTest::newRow("empty VERSION") << QByteArray() << kRealImage << "unknown";
+    QTest::newRow("whitespace-only VERSION") << QByteArray(" \t\r\n \n") << kRealImage << "unknown";
+    QTest::newRow("invalid UTF-8 VERSION") << QByteArray("1.\xc0\xaf") << kRealImage << "unknown";
+    QTest::newRow("very large VERSION") << padded("1.0", 8 << 20) << kRealImage << "unknown";
+    QTest::newRow("VERSION is a directory") << kDirectory << kRealImage << "unknown";
+    QTest::newRow("VERSION is a FIFO") << kFifo << kRealImage << "unknown";
+    QTest::newRow("truncated PNGs") << QByteArray("1.2.3") << kTruncatedImage << "1.2.3";
+    QTest::newRow("images that are not PNG") << QByteArray("1.2.3") << kNotPng << "1.2.3";
+    QTest::newRow("empty images") << QByteArray("1.2.3") << kEmptyImage << "1.2.3";
+    QTest::newRow("images are directories") << QByteArray("1.2.3") << kImageDirectory << "1.2.3";
+}
+
+void TestBadData::window() {
+    QFETCH(QByteArray, version_file);
+    QFETCH(QString, images);
+    QFETCH(QString, version);
+
+    QTemporaryDir top;
+    QVERIFY(top.isValid());
+    const QString copy =
+        install_copy(top, QCoreApplication::applicationFilePath(), version_file, kAbsent, images);
+    QVERIFY(!copy.isEmpty());
+    if (QTest::currentTestFailed()) return;
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.start(copy, {QString::fromLatin1(kReportWindow)});
+    QVERIFY(child.waitForFinished(60000));
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+             child.readAllStandardError().constData());
+
+    const QMap<QString, QString> report = parse_report(QString::fromUtf8(child.readAllStandardOutput()));
+    QCOMPARE(report.value(QStringLiteral("title")), QStringLiteral("VESKARO v") + version);
+    QVERIFY2(report.value(QStringLiteral("about")).contains(version), qPrintable(report.value("about")));
+    const QString loaded = images == kRealImage ? QStringLiteral("yes") : QStringLiteral("no");
+    QCOMPARE(report.value(QStringLiteral("icon")), loaded);
+    QCOMPARE(report.value(QStringLiteral("picture")), loaded);
+}
+
+void TestBadData::program_survives_data() {
+    QTest::addColumn<QByteArray>("parent_version");
+    QTest::addColumn<QByteArray>("program_version");
+    QTest::addColumn<QString>("images");
+
+    QTest::newRow("no data at all") << kAbsent << kAbsent << kNoImage;
+    QTest::newRow("FIFO and directory VERSION, truncated PNGs") << kFifo << kDirectory << kTruncatedImage;
+    QTest::newRow("huge and invalid VERSION, images not PNG")
+        << padded("1.0", 8 << 20) << QByteArray("\xff\xfe") << kNotPng;
+}
+
+// The shipped program started among bad data is still running after a second, so it did not
+// die by itself; it then ends by SIGTERM.
+void TestBadData::program_survives() {
+    QFETCH(QByteArray, parent_version);
+    QFETCH(QByteArray, program_version);
+    QFETCH(QString, images);
+
+    QTemporaryDir top;
+    QVERIFY(top.isValid());
+    const QString copy =
+        install_copy(top, QStringLiteral(VESKARO_PROGRAM), parent_version, program_version, images);
+    QVERIFY(!copy.isEmpty());
+    if (QTest::currentTestFailed()) return;
+
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(copy, {QStringLiteral("-platform"), QStringLiteral("offscreen")});
+    QVERIFY(program.waitForStarted());
+    QVERIFY2(!program.waitForFinished(1000),
+             qPrintable(QStringLiteral("ended by itself: status %1, code %2")
+                            .arg(program.exitStatus() == QProcess::CrashExit ? "crash" : "normal")
+                            .arg(program.exitCode())));
+    program.terminate();
+    QVERIFY(program.waitForFinished(10000));
+}
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    if (app.arguments().value(1) == QLatin1String(kReportWindow)) return report_window();
+    TestBadData test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_bad_data.moc"
