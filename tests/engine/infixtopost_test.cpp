@@ -22,6 +22,7 @@ struct ConversionRow {
     const char* postfix;  // nullptr when the conversion fails
     const char* error;
 };
+void PrintTo(const ConversionRow& row, std::ostream* os) { *os << row.name; }
 
 const ConversionRow kConversionRows[] = {
     {"multiplication_binds_tighter", "2 + 3 * 4", "2 3 4 * + ", nullptr},
@@ -105,6 +106,7 @@ struct TokenRow {
     bool is_operator;
     int level;          // -1 when eval_precedence fails with "Unknown operator: {token}"
 };
+void PrintTo(const TokenRow& row, std::ostream* os) { *os << row.name; }
 
 const TokenRow kTokenRows[] = {
     {"left_parenthesis", "(", false, 0},   {"right_parenthesis", ")", false, -1},
@@ -144,6 +146,7 @@ struct NumberRow {
     bool accepted;
     double value;  // bit-exact, for accepted tokens
 };
+void PrintTo(const NumberRow& row, std::ostream* os) { *os << row.name; }
 
 const NumberRow kNumberRows[] = {
     {"integer", "5", true, 5},
@@ -273,6 +276,7 @@ struct EvaluationRow {
     double value;       // bit-exact, when error is nullptr
     const char* error;
 };
+void PrintTo(const EvaluationRow& row, std::ostream* os) { *os << row.name; }
 
 constexpr const char* kEmptyStack = "Nothing to evaluate: the operand stack is empty";
 constexpr const char* kTooLarge = "Factorial is too large to be held as a double";
@@ -382,6 +386,7 @@ struct ScaleRow {
     std::string (*build)();
     double value;
 };
+void PrintTo(const ScaleRow& row, std::ostream* os) { *os << row.name; }
 
 constexpr int kTokens = 1000000;
 constexpr int kDepth = 100000;

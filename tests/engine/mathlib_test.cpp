@@ -25,6 +25,7 @@ struct OperationRow {
     double expected;
     const char* error;  // nullptr when the call succeeds
 };
+void PrintTo(const OperationRow& row, std::ostream* os) { *os << row.name; }
 
 // Failure messages of the power chosen by this engine.
 constexpr const char* kNoRealPower = "Power has no real result";
@@ -159,6 +160,7 @@ struct FactorialRow {
     double nearest;      // the double nearest to n!, for exact rows
     const char* error;   // message of fac, or of the conversion to double for "too large"
 };
+void PrintTo(const FactorialRow& row, std::ostream* os) { *os << row.name; }
 
 constexpr const char* k170Factorial =
     "7257415615307998967396728211129263114716991681296451376543577798900561843401706157852350749242617459"
