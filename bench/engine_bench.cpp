@@ -6,14 +6,14 @@
 //   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVESKARO_BENCH=ON
 //   cmake --build build-bench --target engine_bench && build-bench/bench/engine_bench
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
-
-#include <benchmark/benchmark.h>
 
 #include "infixtopost.h"
 
@@ -31,7 +31,11 @@ std::string flat_expression(std::size_t tokens) {
         const std::string_view a = op == "^" ? "2" : kOperands[i % std::size(kOperands)];
         text.append(" ").append(op);
         if (i % 4 == 0 && count + 6 <= tokens && op != "^") {
-            text.append(" ( ").append(a).append(" + ").append(kOperands[(i + 3) % std::size(kOperands)]).append(" )");
+            text.append(" ( ")
+                .append(a)
+                .append(" + ")
+                .append(kOperands[(i + 3) % std::size(kOperands)])
+                .append(" )");
             count += 6;
         } else {
             text.append(" ").append(a);
@@ -63,8 +67,9 @@ std::size_t count_tokens(std::string_view text) {
 
 void report(benchmark::State& state, std::size_t tokens) {
     state.counters["tokens"] = static_cast<double>(tokens);
-    state.counters["per_token"] = benchmark::Counter(
-        static_cast<double>(tokens), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_token"] =
+        benchmark::Counter(static_cast<double>(tokens),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 double engine_pass(const std::string& text) {
@@ -103,7 +108,8 @@ void run_floor(benchmark::State& state, const std::string& text) {
 void run_ratio(benchmark::State& state, const std::string& text) {
     using Clock = std::chrono::steady_clock;
     const std::size_t tokens = count_tokens(text);
-    const std::size_t repeats = std::max<std::size_t>(1, 20000 / tokens);  // timed blocks of some microseconds
+    const std::size_t repeats =
+        std::max<std::size_t>(1, 20000 / tokens);  // timed blocks of some microseconds
     Clock::duration floor_time{};
     Clock::duration engine_time{};
     for (auto _ : state) {
@@ -115,7 +121,8 @@ void run_ratio(benchmark::State& state, const std::string& text) {
         floor_time += t1 - t0;
         engine_time += t2 - t1;
     }
-    const double per = 1.0 / (static_cast<double>(state.iterations()) * static_cast<double>(repeats * tokens));
+    const double per =
+        1.0 / (static_cast<double>(state.iterations()) * static_cast<double>(repeats * tokens));
     state.counters["tokens"] = static_cast<double>(tokens);
     state.counters["floor_ns"] = std::chrono::duration<double, std::nano>(floor_time).count() * per;
     state.counters["engine_ns"] = std::chrono::duration<double, std::nano>(engine_time).count() * per;

@@ -5,6 +5,6 @@
 // The engine's one kind of failure. what() is the message shown to the user after
 // "Invalid expression:"; division and remainder by zero carry an empty message.
 class EvaluationError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };

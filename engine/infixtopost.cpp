@@ -1,5 +1,6 @@
 #include "infixtopost.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -26,11 +27,32 @@ struct OperatorInfo {
 
 // Indexed by Op.
 constexpr OperatorInfo kOperators[] = {
-    {"+", 1, 2}, {"-", 1, 2}, {"*", 2, 2},   {"/", 2, 2},   {"%", 2, 2},
+    {"+", 1, 2}, {"-", 1, 2},   {"*", 2, 2},   {"/", 2, 2},  {"%", 2, 2},
     {"^", 3, 2}, {"sqt", 4, 2}, {"fac", 4, 1}, {"ln", 4, 1}, {"(", 0, 0},
 };
 
 constexpr const OperatorInfo& info(Op op) { return kOperators[static_cast<int>(op)]; }
+
+// Lookups derived from the table: the operator of each one-character token, and the operators
+// spelled as words.
+constexpr std::uint8_t kNotAnOperator = 0xff;
+constexpr auto kOneCharacterOperators = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (auto& code : table) code = kNotAnOperator;
+    for (std::size_t i = 0; i < std::size(kOperators); ++i) {
+        if (kOperators[i].token.size() == 1)
+            table[static_cast<unsigned char>(kOperators[i].token[0])] = static_cast<std::uint8_t>(i);
+    }
+    return table;
+}();
+constexpr auto kWordOperators = [] {
+    std::array<Op, 3> words{};
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < std::size(kOperators); ++i) {
+        if (kOperators[i].token.size() > 1) words[n++] = static_cast<Op>(i);
+    }
+    return words;
+}();
 
 // ---------------------------------------------------------------------------------------------
 // Tokens
@@ -40,7 +62,7 @@ constexpr bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Splits a text at runs of white space without copying; each token views the input.
 class Tokens {
-public:
+  public:
     explicit Tokens(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
 
     bool next(std::string_view& token) {
@@ -52,7 +74,7 @@ public:
         return true;
     }
 
-private:
+  private:
     const char* p_;
     const char* end_;
 };
@@ -102,7 +124,8 @@ Form classify_number(std::string_view t) {
     if (p == end) return Form::invalid;
     if (!is_digit(*p) && *p != '.') {
         const std::string_view word(p, static_cast<std::size_t>(end - p));
-        if (equals_ignoring_case(word, "inf") || equals_ignoring_case(word, "infinity")) return Form::infinity;
+        if (equals_ignoring_case(word, "inf") || equals_ignoring_case(word, "infinity"))
+            return Form::infinity;
         if (equals_ignoring_case(word, "nan")) return Form::nan;
         return Form::invalid;
     }
@@ -143,23 +166,18 @@ struct Lexeme {
 [[gnu::always_inline]] inline Lexeme lex(std::string_view token) {
     if (token.size() == 1) {
         const char c = token[0];
-        switch (c) {
-            case '+': return {Sort::operator_token, Op::add};
-            case '-': return {Sort::operator_token, Op::sub};
-            case '*': return {Sort::operator_token, Op::mul};
-            case '/': return {Sort::operator_token, Op::div};
-            case '%': return {Sort::operator_token, Op::mod};
-            case '^': return {Sort::operator_token, Op::pow};
-            case '(': return {Sort::left_paren, Op::left_paren};
-            case ')': return {Sort::right_paren};
-            default:
-                if (is_digit(c)) return {Sort::number, Op::left_paren, Form::numeral};
-                return {Sort::other};
+        if (c == ')') return {Sort::right_paren};
+        const std::uint8_t code = kOneCharacterOperators[static_cast<unsigned char>(c)];
+        if (code != kNotAnOperator) {
+            const Op op = static_cast<Op>(code);
+            return {op == Op::left_paren ? Sort::left_paren : Sort::operator_token, op};
         }
+        if (is_digit(c)) return {Sort::number, Op::left_paren, Form::numeral};
+        return {Sort::other};
     }
-    if (token == info(Op::ln).token) return {Sort::operator_token, Op::ln};
-    if (token == info(Op::sqt).token) return {Sort::operator_token, Op::sqt};
-    if (token == info(Op::fac).token) return {Sort::operator_token, Op::fac};
+    for (const Op op : kWordOperators) {
+        if (token == info(op).token) return {Sort::operator_token, op};
+    }
     const Form form = classify_number(token);
     if (form == Form::invalid) return {Sort::other};
     return {Sort::number, Op::left_paren, form};
@@ -268,7 +286,7 @@ struct Entry {
 };
 
 class OperandStack {
-public:
+  public:
     std::size_t size() const { return entries_.size(); }
 
     // Entries are built in place: a copied temporary costs a store-forwarding stall per token.
@@ -300,7 +318,7 @@ public:
         return value;
     }
 
-private:
+  private:
     std::vector<Entry> entries_;
     std::vector<mathlib::Factorial> factorials_;
 };
@@ -334,14 +352,29 @@ void apply(Op op, OperandStack& stack) {
     const double y = stack.pop();  // written left of it
     double result = 0;
     switch (op) {
-        case Op::add: result = mathlib::add(x, y); break;
-        case Op::sub: result = mathlib::sub(y, x); break;
-        case Op::mul: result = mathlib::mul(x, y); break;
-        case Op::div: result = mathlib::div(y, x); break;
-        case Op::mod: result = mathlib::mod(y, x); break;
-        case Op::pow: result = mathlib::pow(y, x); break;
-        case Op::sqt: result = mathlib::sqt(x, y); break;  // base x, degree y
-        default: break;
+        case Op::add:
+            result = mathlib::add(x, y);
+            break;
+        case Op::sub:
+            result = mathlib::sub(y, x);
+            break;
+        case Op::mul:
+            result = mathlib::mul(x, y);
+            break;
+        case Op::div:
+            result = mathlib::div(y, x);
+            break;
+        case Op::mod:
+            result = mathlib::mod(y, x);
+            break;
+        case Op::pow:
+            result = mathlib::pow(y, x);
+            break;
+        case Op::sqt:
+            result = mathlib::sqt(x, y);
+            break;  // base x, degree y
+        default:
+            break;
     }
     stack.push_number(result);
 }

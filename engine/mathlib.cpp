@@ -1,10 +1,9 @@
 #include "mathlib.h"
 
+#include <boost/multiprecision/cpp_int.hpp>
 #include <charconv>
 #include <cmath>
 #include <limits>
-
-#include <boost/multiprecision/cpp_int.hpp>
 
 namespace mathlib {
 
@@ -32,7 +31,8 @@ double Factorial::to_double() const {
     // (ties to even); a direct integer-to-double conversion need not round correctly.
     const std::string digits = to_exact(limbs_).str();
     double value = 0;
-    std::from_chars(digits.data(), digits.data() + digits.size(), value);  // 170! < DBL_MAX: never out of range
+    std::from_chars(digits.data(), digits.data() + digits.size(),
+                    value);  // 170! < DBL_MAX: never out of range
     return value;
 }
 

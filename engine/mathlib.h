@@ -14,7 +14,7 @@ namespace mathlib {
 // The exact value is held as a fixed array of 64-bit limbs (170! needs 1020 bits), so the
 // type needs no heap and keeps the big-number library out of this header.
 class Factorial {
-public:
+  public:
     static constexpr std::int64_t kLargestExact = 170;  // 171! exceeds the double range
     static constexpr std::size_t kLimbs = 16;           // 1024 bits
     using Limbs = std::array<std::uint64_t, kLimbs>;    // least significant limb first
@@ -34,7 +34,7 @@ public:
     // The exact value in decimal digits ("120"); "too large" for the too-large factorial. Never throws.
     std::string to_string() const;
 
-private:
+  private:
     Factorial() : limbs_{}, too_large_(true) {}
     Limbs limbs_;
     bool too_large_;

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
-
-#include <gtest/gtest.h>
 
 // Bit-exact comparison of doubles, so that -0 differs from +0; any NaN matches any NaN.
 inline ::testing::AssertionResult SameDouble(double actual, double expected) {

@@ -1,10 +1,10 @@
 #include "infixtopost.h"
 
+#include <gtest/gtest.h>
+
 #include <clocale>
 #include <limits>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "double_match.h"
 
@@ -104,19 +104,27 @@ struct TokenRow {
     const char* name;
     const char* token;
     bool is_operator;
-    int level;          // -1 when eval_precedence fails with "Unknown operator: {token}"
+    int level;  // -1 when eval_precedence fails with "Unknown operator: {token}"
 };
 void PrintTo(const TokenRow& row, std::ostream* os) { *os << row.name; }
 
 const TokenRow kTokenRows[] = {
-    {"left_parenthesis", "(", false, 0},   {"right_parenthesis", ")", false, -1},
-    {"plus", "+", true, 1},                {"minus", "-", true, 1},
-    {"times", "*", true, 2},               {"divide", "/", true, 2},
-    {"remainder", "%", true, 2},           {"power", "^", true, 3},
-    {"root", "sqt", true, 4},              {"factorial", "fac", true, 4},
-    {"logarithm", "ln", true, 4},          {"unknown_word", "x", false, -1},
-    {"capital_ln", "LN", false, -1},       {"number", "5", false, -1},
-    {"empty", "", false, -1},              {"ln_with_space", "ln ", false, -1},
+    {"left_parenthesis", "(", false, 0},
+    {"right_parenthesis", ")", false, -1},
+    {"plus", "+", true, 1},
+    {"minus", "-", true, 1},
+    {"times", "*", true, 2},
+    {"divide", "/", true, 2},
+    {"remainder", "%", true, 2},
+    {"power", "^", true, 3},
+    {"root", "sqt", true, 4},
+    {"factorial", "fac", true, 4},
+    {"logarithm", "ln", true, 4},
+    {"unknown_word", "x", false, -1},
+    {"capital_ln", "LN", false, -1},
+    {"number", "5", false, -1},
+    {"empty", "", false, -1},
+    {"ln_with_space", "ln ", false, -1},
 };
 
 class Token : public ::testing::TestWithParam<TokenRow> {};
@@ -243,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(Infixtopost, Number, ::testing::ValuesIn(kNumberRows), 
 
 // The same numbers under locales whose decimal point or case rules differ from C's.
 class NumberUnderLocale : public ::testing::TestWithParam<const char*> {
-protected:
+  protected:
     void TearDown() override { std::setlocale(LC_ALL, "C"); }
 };
 
@@ -273,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(Infixtopost, NumberUnderLocale, ::testing::Values("de_D
 struct EvaluationRow {
     const char* name;
     const char* postfix;
-    double value;       // bit-exact, when error is nullptr
+    double value;  // bit-exact, when error is nullptr
     const char* error;
 };
 void PrintTo(const EvaluationRow& row, std::ostream* os) { *os << row.name; }

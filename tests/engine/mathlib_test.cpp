@@ -1,9 +1,9 @@
 #include "mathlib.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <limits>
-
-#include <gtest/gtest.h>
 
 #include "double_match.h"
 
