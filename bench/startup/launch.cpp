@@ -16,12 +16,15 @@
 #include <charconv>
 #include <chrono>
 
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr auto kSettleTime = std::chrono::seconds(1);
+constexpr auto kMapTimeout = std::chrono::seconds(30);
+constexpr int kPollMilliseconds = 5;
 
 // The VmRSS line of /proc/<pid>/status, in kiB; -1 when absent.
 long resident_kib(pid_t pid) {
@@ -84,28 +87,42 @@ int main(int argc, char* argv[]) {
     }
 
     bool mapped = false;
+    bool ended_early = false;
+    int status = 0;
     std::chrono::steady_clock::time_point mapped_at;
     long long cpu_at_map = 0;
-    while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
-        const bool is_map = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
-        std::free(event);
-        if (is_map) {
+    pollfd x_server{xcb_get_file_descriptor(connection), POLLIN, 0};
+    while (!mapped && !ended_early && std::chrono::steady_clock::now() - start < kMapTimeout) {
+        xcb_generic_event_t* event = xcb_poll_for_event(connection);
+        if (event == nullptr) {
+            if (xcb_connection_has_error(connection)) break;
+            poll(&x_server, 1, kPollMilliseconds);
+            ended_early = waitpid(child, &status, WNOHANG) == child;
+            continue;
+        }
+        if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
             mapped_at = std::chrono::steady_clock::now();
             cpu_at_map = cpu_nanoseconds(child);
             mapped = true;
-            break;
         }
+        std::free(event);
     }
     long kib = -1;
     if (mapped) {
         std::this_thread::sleep_for(kSettleTime);
         kib = resident_kib(child);
     }
-    kill(child, SIGTERM);
-    waitpid(child, nullptr, 0);
+    if (!ended_early) ended_early = waitpid(child, &status, WNOHANG) == child;
+    if (!ended_early) {
+        kill(child, SIGTERM);
+        waitpid(child, &status, 0);
+    }
     xcb_disconnect(connection);
-    if (!mapped || kib < 0) {
-        std::fputs("startup_launch: the program mapped no window\n", stderr);
+    if (!mapped || kib < 0 || ended_early) {
+        const std::string what = !ended_early ? "mapped no window in time"
+                                 : WIFSIGNALED(status) ? "was killed by signal " + std::to_string(WTERMSIG(status))
+                                                       : "exited with status " + std::to_string(WEXITSTATUS(status));
+        std::fputs(("startup_launch: " + std::string(argv[1]) + " " + what + "\n").c_str(), stderr);
         return 1;
     }
     const double milliseconds = std::chrono::duration<double, std::milli>(mapped_at - start).count();

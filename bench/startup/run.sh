@@ -51,8 +51,6 @@ measure() {  # measure INDEX: one start of variant INDEX, appended to its result
     # shellcheck disable=SC2086
     if line=$(IFS=' ' && "$launch" ${commands[$index]} 2>>"$work/${names[$index]}.log"); then
         echo "$line" >>"$work/${names[$index]}.txt"
-    else
-        echo "run of ${names[$index]} failed" >&2
     fi
 }
 
@@ -74,13 +72,17 @@ median() {  # median COLUMN FILE
 export LC_ALL=C
 floor_ms=$(median 1 "$work/floor.txt")
 floor_kib=$(median 2 "$work/floor.txt")
-printf '%-20s %5s %12s %10s %12s %10s\n' variant runs "map ms" "x floor" "RSS MiB" "x floor"
+floor_cpu=$(median 3 "$work/floor.txt")
+echo "Medians of $runs runs each (CPU ms: processor time of the process when its window was mapped)"
+printf '%-20s %5s %9s %8s %9s %8s %9s %8s\n' variant runs "map ms" "x floor" "CPU ms" "x floor" "RSS MiB" "x floor"
 for name in "${names[@]}"; do
-    ms=$(median 1 "$work/$name.txt")
-    kib=$(median 2 "$work/$name.txt")
+    touch "$work/$name.txt"
     count=$(wc -l <"$work/$name.txt")
-    awk -v n="$name" -v r="$count" -v ms="$ms" -v kib="$kib" -v fms="$floor_ms" -v fkib="$floor_kib" \
-        'BEGIN { printf "%-20s %5d %12.1f %10.2f %12.1f %10.2f\n", n, r, ms, ms / fms, kib / 1024, kib / fkib }'
+    awk -v n="$name" -v r="$count" -v ms="$(median 1 "$work/$name.txt")" -v kib="$(median 2 "$work/$name.txt")" \
+        -v cpu="$(median 3 "$work/$name.txt")" -v fms="$floor_ms" -v fkib="$floor_kib" -v fcpu="$floor_cpu" \
+        'BEGIN { printf "%-20s %5d %9.1f %8.2f %9.1f %8.2f %9.1f %8.2f\n",
+                 n, r, ms, ms / fms, cpu, cpu / fcpu, kib / 1024, kib / fkib }'
+    if ((count < runs)); then sort -u "$work/$name.log" | grep startup_launch >&2 || true; fi
 done
 awk -v ms="$(median 1 "$work/veskaro.txt")" -v kib="$(median 2 "$work/veskaro.txt")" \
     -v fms="$floor_ms" -v fkib="$floor_kib" 'BEGIN {
