@@ -45,13 +45,22 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 start_xvfb 1280x1024x24
 
+# The X server may be ended by someone else on a shared machine: start a new one when it is gone.
+ensure_xvfb() {
+    kill -0 "$xvfb_pid" 2>/dev/null || { echo "X server gone, starting another" >&2; start_xvfb 1280x1024x24; }
+}
+
 measure() {  # measure INDEX: one start of variant INDEX, appended to its results
-    local index=$1 line
-    # The command words are split on spaces on purpose; the ";" in the platform list stays quoted.
-    # shellcheck disable=SC2086
-    if line=$(IFS=' ' && "$launch" ${commands[$index]} 2>>"$work/${names[$index]}.log"); then
-        echo "$line" >>"$work/${names[$index]}.txt"
-    fi
+    local index=$1 line attempt
+    for attempt in 1 2; do
+        ensure_xvfb
+        # The command words are split on spaces on purpose (no word holds a space).
+        # shellcheck disable=SC2086
+        if line=$("$launch" ${commands[$index]} 2>>"$work/${names[$index]}.log"); then
+            echo "$line" >>"$work/${names[$index]}.txt"
+            return
+        fi
+    done
 }
 
 # One start of each to warm the caches, not counted.
