@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -117,6 +118,8 @@ void CalculatorGUI::create_display() {
     display = new QTextEdit(central_widget);
     display->setFixedHeight(kDisplayHeight);
     display->setReadOnly(true);
+    // Nothing is ever undone here; an undo history would keep a copy of every text shown.
+    display->setUndoRedoEnabled(false);
     display->setFont(QFont(kFontFamily, kDisplayFontPoints));
     display->setLineWrapMode(QTextEdit::NoWrap);
     display->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -155,15 +158,18 @@ void CalculatorGUI::setup_shortcuts() {
 }
 
 void CalculatorGUI::update_display(const QString& text, bool align_left) {
-    display->setPlainText(text);
+    // One edit replaces the text and sets its alignment, so the line is laid out once, not twice.
+    QTextCursor edit(display->document());
+    edit.beginEditBlock();
+    edit.select(QTextCursor::Document);
+    edit.insertText(text);
+    QTextBlockFormat alignment = edit.blockFormat();
+    alignment.setAlignment(align_left ? Qt::AlignLeft : Qt::AlignRight);
+    edit.setBlockFormat(alignment);
+    edit.endEditBlock();
+
     QTextCursor cursor = display->textCursor();
-    if (align_left) {
-        display->setAlignment(Qt::AlignLeft);
-        cursor.movePosition(QTextCursor::Start);
-    } else {
-        display->setAlignment(Qt::AlignRight);
-        cursor.movePosition(QTextCursor::End);
-    }
+    cursor.movePosition(align_left ? QTextCursor::Start : QTextCursor::End);
     display->setTextCursor(cursor);
 }
 
