@@ -10,6 +10,8 @@ int main(int argc, char* argv[]) {
     // The window draws nothing with OpenGL: keep the GL stack from loading at start-up.
     QApplication::setAttribute(Qt::AA_ForceRasterWidgets);
     QApplication app(argc, argv);
+    // Lets a Wayland compositor match the window to its desktop entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("veskaro"));
     CalculatorGUI window;
     window.show();
     return app.exec();
