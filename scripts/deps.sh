@@ -31,8 +31,9 @@ fi
 
 if [[ "${1:-run}" == test ]]; then
     # The locales the test suite runs under, besides C.
+    installed_locales=$(locale -a 2>/dev/null || true)
     for loc in de_DE.UTF-8 tr_TR.UTF-8; do
-        if ! locale -a 2>/dev/null | grep -qi "^${loc%.UTF-8}.utf8$"; then
+        if ! grep -qix "${loc%.UTF-8}.utf8" <<<"$installed_locales"; then
             sudo=()
             [[ $(id -u) -eq 0 ]] || sudo=(sudo)
             "${sudo[@]}" sed -i "s/^# *\(${loc} UTF-8\)/\1/" /etc/locale.gen

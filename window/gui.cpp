@@ -234,6 +234,7 @@ void CalculatorGUI::on_button_click(const QString& text) {
 }
 
 void CalculatorGUI::evaluate() {
+    QString failure;
     try {
         const std::string tokens = entry::to_engine_tokens(display->toPlainText());
         const double value = infixtopost::eval_postfix(infixtopost::InfixToPostFix(tokens));
@@ -242,10 +243,12 @@ void CalculatorGUI::evaluate() {
         const int available = display->viewport()->width() - kResultMargin;
         update_display(result, width > available);
         new_calculation = true;
-    } catch (const std::exception& failure) {
-        QMessageBox::critical(this, QStringLiteral("Error"),
-                              QStringLiteral("Invalid expression:\n") + QString::fromUtf8(failure.what()));
+        return;
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
     } catch (...) {
-        QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("Invalid expression:\nUnexpected failure"));
+        failure = QStringLiteral("Unexpected failure");
     }
+    // Shown after the handler has finished: the box runs its own event loop.
+    QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("Invalid expression:\n") + failure);
 }

@@ -40,8 +40,9 @@ program_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name "^VESKARO v${version//./\\.}\$" | head -n 1) ||
     { cat "$work/program.log" >&2; fail "no window titled 'VESKARO v$version' appeared"; }
 kill -0 "$program_pid" || fail "the program exited"
-xprop -id "$window" _NET_WM_ICON | grep -q '^_NET_WM_ICON(CARDINAL) = ' ||
-    fail "the window has no icon: assets/ not found in the installed data folder"
+# Read whole: a reader that stops early would end xprop with SIGPIPE and fail the pipeline.
+has_icon() { [[ "$(xprop -id "$window" _NET_WM_ICON 2>/dev/null)" == "_NET_WM_ICON(CARDINAL) = "* ]]; }
+has_icon || fail "the window has no icon: assets/ not found in the installed data folder"
 
 kill -TERM "$program_pid"
 wait "$program_pid" 2>/dev/null || true
