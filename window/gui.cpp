@@ -48,8 +48,9 @@ const QString kProductName = QStringLiteral("VESKARO");
 }  // namespace
 
 CalculatorGUI::CalculatorGUI() {
-    setWindowIcon(QIcon(resources::resource_path({QStringLiteral("assets"), QStringLiteral("icon-no-text.png")})));
-    setWindowTitle(kProductName + QStringLiteral(" v") + resources::read_version());
+    const resources::DataDirs dirs = resources::data_dirs();
+    setWindowIcon(QIcon(resources::resource_path(dirs, {QStringLiteral("assets"), QStringLiteral("icon-no-text.png")})));
+    setWindowTitle(kProductName + QStringLiteral(" v") + resources::read_version(dirs));
     setFixedSize(kWindowWidth, kWindowHeight);
     new_calculation = false;
     initUI();
