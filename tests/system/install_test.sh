@@ -5,18 +5,7 @@
 # Usage: install_test.sh <build folder>
 set -euo pipefail
 build=$(cd "$1" && pwd)
-top=$(cd "$(dirname "$0")/../.." && pwd)
-source "$top/scripts/xvfb.sh"
-
-work=$(mktemp -d)
-program_pid=""
-cleanup() {
-    [[ -z "$program_pid" ]] || kill "$program_pid" 2>/dev/null || true
-    stop_xvfb
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/program_test.sh"
 
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
@@ -38,7 +27,7 @@ start_xvfb
 "$prefix/bin/veskaro" >"$work/program.log" 2>&1 &
 program_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name "^VESKARO v${version//./\\.}\$" | head -n 1) ||
-    { cat "$work/program.log" >&2; fail "no window titled 'VESKARO v$version' appeared"; }
+    fail "no window titled 'VESKARO v$version' appeared"
 kill -0 "$program_pid" || fail "the program exited"
 # Read whole: a reader that stops early would end xprop with SIGPIPE and fail the pipeline.
 has_icon() { [[ "$(xprop -id "$window" _NET_WM_ICON 2>/dev/null)" == "_NET_WM_ICON(CARDINAL) = "* ]]; }

@@ -6,22 +6,7 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 close_window=$2
-top=$(cd "$(dirname "$0")/../.." && pwd)
-source "$top/scripts/xvfb.sh"
-
-work=$(mktemp -d)
-program_pid=""
-cleanup() {
-    [[ -z "$program_pid" ]] || kill "$program_pid" 2>/dev/null || true
-    stop_xvfb
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    [[ -s "$work/program.log" ]] && sed 's/^/program: /' "$work/program.log" >&2
-    exit 1
-}
+source "$(dirname "$0")/program_test.sh"
 
 # The display's text, copied through the clipboard as a user would.
 display_text() {
