@@ -263,6 +263,8 @@ double value_of_number(std::string_view t, Form form) {
 // ---------------------------------------------------------------------------------------------
 // Evaluation
 
+constexpr const char* kMissingOperator = "Missing operator between operands";
+
 // An operand-stack entry. Factorials are rare and large, so they live in a side list and the
 // entry holds their index; the common entries (a token's text or a double) stay small.
 struct Entry {
@@ -476,6 +478,8 @@ double eval_postfix(std::string_view postfix_string) {
         // Anything else (parentheses, unknown words) is skipped.
     }
     if (stack.size() == 0) throw EvaluationError("Nothing to evaluate: the operand stack is empty");
+    // Two operands side by side ("( 2 ) 3", "5 ln 2") would otherwise lose all but the last.
+    if (stack.size() > 1) throw EvaluationError(kMissingOperator);
     return stack.pop();
 }
 

@@ -15,11 +15,12 @@ namespace infixtopost {
 // "No left parenthesis found" and "Mismatched parenthesis".
 std::string InfixToPostFix(std::string_view parse_string);
 
-// Evaluates a postfix string on an operand stack and returns the top entry as a double
-// (possibly infinite or NaN); entries below the top are ignored, and tokens that are neither
-// numbers nor operators are skipped. Throws "Not enough operands for x", "Factorial is only
-// defined for integers", "Factorial is too large to be held as a double", "Nothing to evaluate:
-// the operand stack is empty" and any failure of the arithmetic operations.
+// Evaluates a postfix string on an operand stack and returns its one remaining entry as a
+// double (possibly infinite or NaN); tokens that are neither numbers nor operators are skipped.
+// Throws "Not enough operands for x", "Factorial is only defined for integers", "Factorial is
+// too large to be held as a double", "Nothing to evaluate: the operand stack is empty", "Missing
+// operator between operands" when more than one entry is left, and any failure of the
+// arithmetic operations.
 double eval_postfix(std::string_view postfix_string);
 
 // Level of "(" (0) or an operator token (1 to 4); throws "Unknown operator: x" otherwise.

@@ -14,6 +14,7 @@ using Exact = boost::multiprecision::checked_uint1024_t;
 
 constexpr const char* kTooLargeMessage = "Factorial is too large to be held as a double";
 constexpr const char* kNoRealPower = "Power has no real result";
+constexpr const char* kNoRealRoot = "Root has no real result";
 constexpr const char* kZeroToNegative = "Zero cannot be raised to a negative power";
 constexpr const char* kOutOfRange = "Result is out of range";
 
@@ -21,6 +22,17 @@ Exact to_exact(const Factorial::Limbs& limbs) {
     Exact value;
     boost::multiprecision::import_bits(value, limbs.begin(), limbs.end(), 64, false);
     return value;
+}
+
+// The power with its failures; `no_real` is the message for a negative base with a non-integral
+// exponent, the one case without a real result.
+double power(double a, double b, const char* no_real) {
+    // Infinite and NaN arguments give the IEEE special values of the power, never a failure.
+    if (!std::isfinite(a) || !std::isfinite(b)) return std::pow(a, b);
+    const double r = std::pow(a, b);  // a negative base with an integral exponent keeps the sign
+    if (std::isnan(r)) throw EvaluationError(no_real);
+    if (std::isinf(r)) throw EvaluationError(a == 0 ? kZeroToNegative : kOutOfRange);
+    return r;  // underflow gives zero or a subnormal
 }
 
 }  // namespace
@@ -61,20 +73,17 @@ double mod(double a, double b) {
     return r;
 }
 
-double pow(double a, double b) {
-    // Infinite and NaN arguments give the IEEE special values of the power, never a failure.
-    if (!std::isfinite(a) || !std::isfinite(b)) return std::pow(a, b);
-    const double r = std::pow(a, b);
-    if (std::isnan(r)) throw EvaluationError(kNoRealPower);  // negative base, non-integral exponent
-    if (std::isinf(r)) throw EvaluationError(a == 0 ? kZeroToNegative : kOutOfRange);
-    return r;  // underflow gives zero or a subnormal
-}
+double pow(double a, double b) { return power(a, b, kNoRealPower); }
 
 double sqt(double a, double b) {
     if (b == 0) throw EvaluationError("Root degree cannot be zero");
     // mod(b, 2) is NaN for infinite and NaN degrees, so those are not even.
     if (a < 0 && mod(b, 2) == 0) throw EvaluationError("Even root of negative number is not real");
     const double exponent = 1 / b;  // +-0 for an infinite degree, +-inf when the quotient overflows
+    // A negative base under a finite non-integral degree is raised to 1/b like any power: real
+    // exactly when 1/b is integral, with the sign that exponent gives ((-2)^(1/0.5) = 4).
+    if (a < 0 && std::isfinite(b) && b != std::trunc(b)) return power(a, exponent, kNoRealRoot);
+    // Odd, infinite and NaN degrees root the magnitude and keep the base's sign.
     if (a < 0) return -pow(-a, exponent);
     return pow(a, exponent);
 }

@@ -50,9 +50,11 @@ double mod(double a, double b);
 // "Power has no real result" for a negative base with a non-integral exponent,
 // "Zero cannot be raised to a negative power" and "Result is out of range" when a finite power overflows.
 double pow(double a, double b);
-// The b-th root of base a (a to the power 1/b; a negative base keeps its sign). Throws
-// "Root degree cannot be zero", "Even root of negative number is not real", and the failures of pow
-// for a zero base with a negative degree and for overflow.
+// The b-th root of base a: a to the power 1/b. A negative base keeps its sign under an odd,
+// infinite or NaN degree; under any other non-integral degree it is raised to 1/b as pow does
+// (sqt(-2, 0.5) = 4). Throws "Root degree cannot be zero", "Even root of negative number is not
+// real", "Root has no real result" when 1/b is not integral for a negative base, and the failures
+// of pow for a zero base with a negative degree and for overflow.
 double sqt(double a, double b);
 // Exact n!; n > 170 gives the too-large factorial at once, without forming the product.
 // Throws "Factorial is not defined for negative numbers" for negative n.

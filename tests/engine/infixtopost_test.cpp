@@ -289,6 +289,7 @@ void PrintTo(const EvaluationRow& row, std::ostream* os) { *os << row.name; }
 constexpr const char* kEmptyStack = "Nothing to evaluate: the operand stack is empty";
 constexpr const char* kTooLarge = "Factorial is too large to be held as a double";
 constexpr const char* kNotInteger = "Factorial is only defined for integers";
+constexpr const char* kMissingOperator = "Missing operator between operands";
 
 const EvaluationRow kEvaluationRows[] = {
     {"add", "2 3 + ", 5, nullptr},
@@ -332,7 +333,7 @@ const EvaluationRow kEvaluationRows[] = {
     {"fac_too_large", "171 fac ", 0, kTooLarge},
     {"fac_of_huge_too_large", "1e300 fac ", 0, kTooLarge},
     {"fac_too_large_popped_by_operator", "171 fac 1 + ", 0, kTooLarge},
-    {"fac_too_large_below_top_ignored", "171 fac 5 ", 5, nullptr},
+    {"fac_too_large_below_top_left_over", "171 fac 5 ", 0, kMissingOperator},
     {"ln_of_one", "1 ln ", 0, nullptr},
     {"ln_twice", "5 ln ln ", 0.47588499532711054, nullptr},
     {"ln_then_add", "2 5 ln + ", 3.6094379124341005, nullptr},
@@ -355,10 +356,13 @@ const EvaluationRow kEvaluationRows[] = {
     {"fac_without_operand", "fac ", 0, "Not enough operands for fac"},
     {"ln_before_operand", "ln 5 ln ", 0, "Not enough operands for ln"},
     {"first_failure_decides", "5 0 / -1 ln ", 0, ""},
-    {"lower_entry_ignored", "5 6 ", 6, nullptr},
-    {"lower_entry_ignored_again", "2 3 ", 3, nullptr},
-    {"ln_of_top_only", "5 3 ln ", 1.0986122886681098, nullptr},
-    {"parentheses_skipped", "5 ( 6 ) ", 6, nullptr},
+    {"two_bare_numbers", "5 6 ", 0, kMissingOperator},
+    {"two_bare_numbers_again", "2 3 ", 0, kMissingOperator},
+    {"operand_left_below_ln", "5 3 ln ", 0, kMissingOperator},
+    {"operand_left_below_fac", "5 3 fac ", 0, kMissingOperator},
+    {"zero_fill_left_below_fac", "0 5 fac ", 0, kMissingOperator},
+    {"operand_left_beside_parentheses", "5 ( 6 ) ", 0, kMissingOperator},
+    {"parentheses_skipped", "( 5 ) 6 + ", 11, nullptr},
     {"unknown_words_skipped", "2 x 3 LN + ", 5, nullptr},
     {"operands_as_written", "007 1_000 + ", 1007, nullptr},
     {"signed_and_pointed_operands", "+5 .5 + ", 5.5, nullptr},

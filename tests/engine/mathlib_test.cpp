@@ -29,6 +29,7 @@ void PrintTo(const OperationRow& row, std::ostream* os) { *os << row.name; }
 
 // Failure messages of the power chosen by this engine.
 constexpr const char* kNoRealPower = "Power has no real result";
+constexpr const char* kNoRealRoot = "Root has no real result";
 constexpr const char* kZeroToNegative = "Zero cannot be raised to a negative power";
 constexpr const char* kOutOfRange = "Result is out of range";
 constexpr const char* kEvenRoot = "Even root of negative number is not real";
@@ -108,7 +109,11 @@ const OperationRow kOperationRows[] = {
     {"sqt_negative_odd_degree", mathlib::sqt, -8, -3, -0.5, nullptr},
     {"sqt_negative_degree", mathlib::sqt, 4, -2, 0.5, nullptr},
     {"sqt_fractional_degree", mathlib::sqt, 16, 0.5, 256, nullptr},
-    {"sqt_fractional_degree_negative_base", mathlib::sqt, -32, 2.5, -4, nullptr},
+    {"sqt_half_degree_negative_base_squares", mathlib::sqt, -2, 0.5, 4, nullptr},
+    {"sqt_quarter_degree_negative_base", mathlib::sqt, -2, 0.25, 16, nullptr},
+    // 1 / 0.3333333333333333 rounds to exactly 3: an odd power, keeping the sign.
+    {"sqt_third_degree_negative_base_cubes", mathlib::sqt, -8, 0.3333333333333333, -512, nullptr},
+    {"sqt_fractional_degree_negative_base_fails", mathlib::sqt, -32, 2.5, 0, kNoRealRoot},
     {"sqt_of_zero", mathlib::sqt, 0, 2, 0, nullptr},
     {"sqt_infinite_degree", mathlib::sqt, 5, kInf, 1, nullptr},
     {"sqt_infinite_degree_negative_base", mathlib::sqt, -5, kInf, -1, nullptr},

@@ -111,8 +111,12 @@ void TestEvaluate::equals_data() {
         {"rounds to whole", "1.99999999999", "2.0", false},
         {"exact large integer", "100000000000000000000000", "99999999999999991611392", false},
         {"half past a large number", "10 ^ 15 + 0.5", "1000000000000000.5", false},
-        {"lower operand ignored", "( 2 ) 3", "3", false},
-        {"ln of last operand", "5 ln 2", "0.6931471806", false},
+        {"operand left after parenthesis", "( 2 ) 3", "Missing operator between operands", true},
+        {"operand left after ln", "5 ln 2", "Missing operator between operands", true},
+        {"operand left after factorial", "5 ! 3", "Missing operator between operands", true},
+        {"zero fill left before factorial", "0 ! 5", "Missing operator between operands", true},
+        {"half degree of negative base", "0.5 √ ( -2 ) ", "4", false},
+        {"fractional degree of negative base", "2.5 √ ( -32 ) ", "Root has no real result", true},
         {"division by zero", "5 ÷ 0", "", true},
         {"remainder by zero", "5 % 0", "", true},
         {"open parenthesis", "( 2 + 3", "Mismatched parenthesis", true},
@@ -189,6 +193,7 @@ void TestEvaluate::results_continue_data() {
     QTest::newRow("scientific result is stable") << "1 ÷ 100000" << QStringList{"=", "="} << "1e-05";
     QTest::newRow("negative result is stable") << "0 - 5" << QStringList{"=", "="} << "-5";
     QTest::newRow("after an error keys append") << "2 + " << QStringList{"=", "3", "="} << "5";
+    QTest::newRow("factorial first keeps the zero fill to mend") << "" << QStringList{"n!", "5", "="} << "0 ! 5";
     QTest::newRow("delete a result digit") << "12 × 12" << QStringList{"=", "DEL", "5", "="} << "145";
 }
 
