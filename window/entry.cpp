@@ -1,48 +1,62 @@
 #include "entry.h"
 
 #include <algorithm>
-#include <array>
+#include <vector>
 
 #include "glyphs.h"
+#include "keypad.h"
 
 namespace entry {
 namespace {
 
 const QString kClear = QStringLiteral("C");
-const QString kDelete = QStringLiteral("DEL");
-const QString kEquals = QStringLiteral("=");
-const QString kFactorialKey = QStringLiteral("n!");
-const QString kPowerKey = QString::fromUtf8(glyph::power_key);
+const QString kOpen = QStringLiteral("(");
+const QString kClose = QStringLiteral(")");
 const QString kTimes = QString::fromUtf8(glyph::times);
-const QString kDivide = QString::fromUtf8(glyph::divide);
-const QString kRoot = QString::fromUtf8(glyph::root);
-const QString kLn = QStringLiteral("ln");
 
-const QChar kTimesChar = kTimes.front();
-const QChar kDivideChar = kDivide.front();
-const QChar kRootChar = kRoot.front();
+// A keypad key as the rules read it.
+struct Key {
+    QString label;
+    KeyKind kind;
+    QString symbol;
+    QString token;
+};
 
-// Keys that keep a finished result in the display instead of starting anew.
-bool keeps_result(const QString& label) {
-    static const std::array<QString, 9> keep{QStringLiteral("+"), QStringLiteral("-"), kTimes, kDivide,
-                                             QStringLiteral("%"), kPowerKey, kEquals, kClear, kDelete};
-    return std::find(keep.begin(), keep.end(), label) != keep.end();
+// The keypad table, converted once.
+const std::vector<Key>& keys() {
+    static const std::vector<Key> all = [] {
+        std::vector<Key> converted;
+        for (const KeypadKey& key : kKeypad) {
+            converted.push_back({QString::fromUtf8(key.label), key.kind, QString::fromUtf8(key.symbol),
+                                 QString::fromUtf8(key.token)});
+        }
+        return converted;
+    }();
+    return all;
 }
 
-bool is_two_operand(QChar c) {
-    return c == '+' || c == '-' || c == kTimesChar || c == kDivideChar || c == '%' || c == '^';
+const Key* find_key(const QString& label) {
+    const auto found = std::find_if(keys().begin(), keys().end(), [&](const Key& key) { return key.label == label; });
+    return found == keys().end() ? nullptr : &*found;
 }
 
-// Every operator glyph but the parentheses, "ln" aside.
-bool is_one_char_trailing(QChar c) { return is_two_operand(c) || c == kRootChar || c == '!'; }
+// Keys that work on a finished result instead of starting anew ("=" never reaches the rules).
+bool keeps_result(KeyKind kind) { return kind == KeyKind::two_operand || kind == KeyKind::command; }
 
-bool ends_with_trailing_operator(const QString& trimmed) {
-    return trimmed.endsWith(kLn) || (!trimmed.isEmpty() && is_one_char_trailing(trimmed.back()));
+// Operators that take an operand from their left: an empty display gets a zero before them.
+bool needs_left_operand(KeyKind kind) { return kind == KeyKind::two_operand || kind == KeyKind::postfix; }
+
+// Keys that write an operator glyph, set apart by spaces.
+bool writes_glyph(KeyKind kind) {
+    return kind == KeyKind::two_operand || kind == KeyKind::postfix || kind == KeyKind::function ||
+           kind == KeyKind::root || kind == KeyKind::parenthesis;
 }
 
-bool is_operator_glyph(const QString& s) {
-    return s == kLn || (s.size() == 1 && (is_one_char_trailing(s.front()) || s == "(" || s == ")"));
-}
+// Operator glyphs that a newly entered one replaces: all but the parentheses.
+bool is_trailing(KeyKind kind) { return writes_glyph(kind) && kind != KeyKind::parenthesis; }
+
+// A "+" or "-" right after "(" signs the number typed next.
+bool is_sign(const QString& symbol) { return symbol == QLatin1String("+") || symbol == QLatin1String("-"); }
 
 bool is_ascii_digit(QChar c) { return c >= '0' && c <= '9'; }
 
@@ -52,26 +66,20 @@ QString trimmed_end(const QString& s) {
     return s.left(end);
 }
 
-// The symbol a key writes: the power key writes "^", the factorial key "!".
-QString entry_symbol(const QString& label) {
-    if (label == kPowerKey) return QStringLiteral("^");
-    if (label == kFactorialKey) return QStringLiteral("!");
-    return label;
+// The key whose operator glyph ends `trimmed`, or null when it ends with none.
+const Key* last_glyph(const QString& trimmed) {
+    for (const Key& key : keys()) {
+        if (writes_glyph(key.kind) && trimmed.endsWith(key.symbol)) return &key;
+    }
+    return nullptr;
 }
 
+// A glyph leaves with the space before it; the root takes the last character of its degree
+// too, so a one-digit degree such as the 2 put in for a square root goes with it.
 QString delete_last(const QString& text) {
     QString r = trimmed_end(text);
-    if (r.isEmpty()) return r;
-    const QChar last = r.back();
-    // A one-character glyph leaves with the space before it; "ln" and "√" take three
-    // characters: "ln" with its space, "√" with its space and the last digit of the degree.
-    if (is_two_operand(last) || last == '!' || last == '(' || last == ')') {
-        r.chop(2);
-    } else if (r.endsWith(kLn) || last == kRootChar) {
-        r.chop(3);
-    } else {
-        r.chop(1);
-    }
+    const Key* last = last_glyph(r);
+    r.chop(last ? last->symbol.size() + 1 + (last->kind == KeyKind::root ? 1 : 0) : 1);
     return r;
 }
 
@@ -82,55 +90,52 @@ bool is_blank(const QString& text) {
 }
 
 QString apply_key(const QString& text, const QString& label, bool finished_result) {
-    QString t = (finished_result && !keeps_result(label)) ? QString() : text;
-    if (label == kClear) return QString();
-    if (label == kDelete) return delete_last(t);
-    if (label == kEquals) return t;
+    const Key* key = find_key(label);
+    if (!key) return text;
+    QString t = (finished_result && !keeps_result(key->kind)) ? QString() : text;
+    if (key->kind == KeyKind::command) return label == kClear ? QString() : delete_last(t);
 
-    const QString s = entry_symbol(label);
-    static const std::array<QString, 7> zero_filled{QStringLiteral("+"), QStringLiteral("-"), kTimes, kDivide,
-                                                    QStringLiteral("%"), QStringLiteral("^"), QStringLiteral("!")};
+    const QString& s = key->symbol;
     bool empty = is_blank(t);
-    if (empty && std::find(zero_filled.begin(), zero_filled.end(), s) != zero_filled.end()) {
+    if (empty && needs_left_operand(key->kind)) {
         t = QStringLiteral("0");
         empty = false;
     }
     QString trimmed = trimmed_end(t);
+    const Key* last = last_glyph(trimmed);
 
-    // A sign right after "(" belongs to the number typed next.
-    if ((s == "-" || s == "+") && trimmed.endsWith('(')) return t + s;
+    if (is_sign(s) && trimmed.endsWith(kOpen)) return t + s;
 
     // A root with no degree before it takes the square root.
-    if (s == kRoot && (empty || trimmed.endsWith('(') || (!trimmed.isEmpty() && is_two_operand(trimmed.back())))) {
-        if (empty) return QStringLiteral("2 ") + kRoot + ' ';
-        return t + (t.endsWith(' ') ? QStringLiteral("2 ") : QStringLiteral(" 2 ")) + kRoot + ' ';
+    if (key->kind == KeyKind::root &&
+        (empty || (last && (last->kind == KeyKind::two_operand || last->symbol == kOpen)))) {
+        if (empty) return QStringLiteral("2 ") + s + ' ';
+        return t + (t.endsWith(' ') ? QStringLiteral("2 ") : QStringLiteral(" 2 ")) + s + ' ';
     }
 
     // A parenthesis after a number or ")" multiplies.
-    if (s == "(" && !trimmed.isEmpty() && (is_ascii_digit(trimmed.back()) || trimmed.back() == ')')) {
-        return trimmed + ' ' + kTimes + QStringLiteral(" ( ");
+    if (s == kOpen && !trimmed.isEmpty() && (is_ascii_digit(trimmed.back()) || trimmed.endsWith(kClose))) {
+        return trimmed + ' ' + kTimes + ' ' + kOpen + ' ';
     }
 
     // A new operator replaces the one just entered.
-    if (!empty && s != "(" && s != ")" && is_operator_glyph(s) && ends_with_trailing_operator(trimmed)) {
-        trimmed.chop(trimmed.endsWith(kLn) ? 2 : 1);
+    if (is_trailing(key->kind) && last && is_trailing(last->kind)) {
+        trimmed.chop(last->symbol.size());
         t = trimmed_end(trimmed);
     }
 
-    if (is_operator_glyph(s)) {
-        if (is_blank(t) || t.endsWith(' ')) return t + s + ' ';
-        return t + ' ' + s + ' ';
-    }
-    return t + s;
+    if (!writes_glyph(key->kind)) return t + s;
+    if (is_blank(t) || t.endsWith(' ')) return t + s + ' ';
+    return t + ' ' + s + ' ';
 }
 
 std::string to_engine_tokens(const QString& display_text) {
     QString t = display_text;
-    t.replace(kRootChar, QStringLiteral("sqt"));
-    t.replace(QChar('!'), QStringLiteral("fac"));
-    t.replace(kTimesChar, QChar('*'));
-    t.replace(kDivideChar, QChar('/'));
+    for (const Key& key : keys()) {
+        if (!key.token.isEmpty() && key.token != key.symbol) t.replace(key.symbol, key.token);
+    }
     t = t.trimmed();
+    // The engine has no unary minus: a free minus opening the text or a parenthesis subtracts from zero.
     if (t.startsWith(QStringLiteral("- "))) t.prepend(QStringLiteral("0 "));
     t.replace(QStringLiteral("( - "), QStringLiteral("( 0 - "));
     return t.toStdString();

@@ -7,10 +7,10 @@
 // The rules by which key labels edit the expression text of the display.
 namespace entry {
 
-// The display text after the key `label` (one of the 25 keypad labels) is entered on
-// `text`. `finished_result` is true while `text` is a result shown by "="; the two-operand
-// keys, "=", "C" and "DEL" work on it, every other key starts a new expression.
-// "=" returns the text unchanged: evaluating it is the window's business.
+// The display text after the key `label` is entered on `text`. `label` is a keypad label
+// other than "=", which the window evaluates itself; any other text leaves `text` as it is.
+// `finished_result` is true while `text` is a result shown by "="; the two-operand keys,
+// "C" and "DEL" work on it, every other key starts a new expression.
 QString apply_key(const QString& text, const QString& label, bool finished_result);
 
 // True when `text` holds no character but white space.

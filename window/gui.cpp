@@ -135,15 +135,16 @@ void CalculatorGUI::create_keypad() {
     grid->setSpacing(kKeypadSpacing);
     layout->addLayout(grid);
     const QFont key_font(kFontFamily, kKeyFontPoints);
-    for (const KeypadKey& key : kKeypad) {
+    for (int index = 0; index < int(kKeypad.size()); ++index) {
+        const KeypadKey& key = kKeypad[index];
         const QString label = QString::fromUtf8(key.label);
         auto* button = new QPushButton(label);
         button->setFixedSize(kKeyWidth, kKeyHeight);
         button->setFont(key_font);
         button->setFocusPolicy(Qt::NoFocus);
-        button->setProperty("btnClass", QString::fromLatin1(key.btn_class));
+        button->setProperty("btnClass", QString::fromLatin1(button_class(key.kind)));
         connect(button, &QPushButton::clicked, this, [this, label] { on_button_click(label); });
-        grid->addWidget(button, key.row, key.column);
+        grid->addWidget(button, index / kKeypadColumns, index % kKeypadColumns);
     }
 }
 

@@ -6,27 +6,59 @@
 
 #include "glyphs.h"
 
-// The 25 keypad keys, in the order they are created: label, grid position and the
-// `btnClass` property the style sheets select on.
-struct KeypadKey {
-    const char* label;  // UTF-8
-    int row;
-    int column;
-    const char* btn_class;
+// What a key does. The entry rules, the button's class and the display-to-engine rewrite
+// follow from the kind and the symbol; no key is named again elsewhere.
+enum class KeyKind {
+    digit,        // "0" to "9" and ".": appended as typed
+    two_operand,  // "+", "-", "×", "÷", "%", "xʸ": continue a result; a zero goes before them on an empty display
+    postfix,      // "n!": one operand, written after it; a zero goes before it on an empty display
+    function,     // "ln": one operand, written before or after it
+    root,         // "√": written "degree √ base"; the degree 2 goes in where none stands before it
+    parenthesis,  // "(", ")"
+    command,      // "C", "DEL": edit the text as a whole, a result included
+    evaluate,     // "=": the window's "=" command
 };
 
+// One keypad key. The keys are listed, and created, row by row and left to right; a key's
+// place in the list gives its place in the grid.
+struct KeypadKey {
+    const char* label;   // UTF-8, the button's text and what a click hands on
+    KeyKind kind;
+    const char* symbol;  // written on the display; empty for the commands and "="
+    const char* token;   // the engine's token for the symbol; empty where numbers are written as typed
+};
+
+inline constexpr int kKeypadColumns = 5;
+
 inline constexpr std::array<KeypadKey, 25> kKeypad{{
-    {"C", 0, 0, "control"},       {"DEL", 0, 1, "control"},    {"(", 0, 2, "operator"},
-    {")", 0, 3, "operator"},      {glyph::root, 0, 4, "operator"},
-    {"7", 1, 0, "number"},        {"8", 1, 1, "number"},       {"9", 1, 2, "number"},
-    {glyph::divide, 1, 3, "operator"}, {"ln", 1, 4, "operator"},
-    {"4", 2, 0, "number"},        {"5", 2, 1, "number"},       {"6", 2, 2, "number"},
-    {glyph::times, 2, 3, "operator"},  {"n!", 2, 4, "operator"},
-    {"1", 3, 0, "number"},        {"2", 3, 1, "number"},       {"3", 3, 2, "number"},
-    {"-", 3, 3, "operator"},      {glyph::power_key, 3, 4, "operator"},
-    {"0", 4, 0, "number"},        {".", 4, 1, "number"},       {"=", 4, 2, "operator"},
-    {"+", 4, 3, "operator"},      {"%", 4, 4, "operator"},
+    // row 0
+    {"C", KeyKind::command, "", ""}, {"DEL", KeyKind::command, "", ""}, {"(", KeyKind::parenthesis, "(", "("},
+    {")", KeyKind::parenthesis, ")", ")"}, {glyph::root, KeyKind::root, glyph::root, "sqt"},
+    // row 1
+    {"7", KeyKind::digit, "7", ""}, {"8", KeyKind::digit, "8", ""}, {"9", KeyKind::digit, "9", ""},
+    {glyph::divide, KeyKind::two_operand, glyph::divide, "/"}, {"ln", KeyKind::function, "ln", "ln"},
+    // row 2
+    {"4", KeyKind::digit, "4", ""}, {"5", KeyKind::digit, "5", ""}, {"6", KeyKind::digit, "6", ""},
+    {glyph::times, KeyKind::two_operand, glyph::times, "*"}, {"n!", KeyKind::postfix, "!", "fac"},
+    // row 3
+    {"1", KeyKind::digit, "1", ""}, {"2", KeyKind::digit, "2", ""}, {"3", KeyKind::digit, "3", ""},
+    {"-", KeyKind::two_operand, "-", "-"}, {glyph::power_key, KeyKind::two_operand, "^", "^"},
+    // row 4
+    {"0", KeyKind::digit, "0", ""}, {".", KeyKind::digit, ".", ""}, {"=", KeyKind::evaluate, "", ""},
+    {"+", KeyKind::two_operand, "+", "+"}, {"%", KeyKind::two_operand, "%", "%"},
 }};
+
+// The `btnClass` property the style sheets select on: "number", "operator" or "control".
+constexpr const char* button_class(KeyKind kind) {
+    switch (kind) {
+        case KeyKind::digit:
+            return "number";
+        case KeyKind::command:
+            return "control";
+        default:
+            return "operator";
+    }
+}
 
 // The keyboard shortcuts, in the order they are registered. A shortcut is built from
 // its one-character text when `text` is set, otherwise from the key code `key` alone.

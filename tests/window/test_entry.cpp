@@ -43,8 +43,6 @@ void TestEntry::apply_keys_data() {
     row("logarithm before operand", "", "ln 5", "ln 5");
     row("closing parenthesis appended", "5 + ", ")", "5 + ) ");
     row("digit after closing parenthesis", "( 5 ) ", "3", "( 5 ) 3");
-    row("equals leaves text", "5 + ", "=", "5 + ");
-    row("equals on empty", "", "=", "");
 
     // Zero fill on an empty display
     row("zero before plus", "", "+", "0 + ");
@@ -142,7 +140,6 @@ void TestEntry::apply_keys_data() {
     row("power continues", "144", "xʸ", "144 ^ ", true);
     row("delete edits result", "144", "DEL 5", "145", true);
     row("clear result", "144", "C", "", true);
-    row("equals keeps result", "144", "=", "144", true);
     row("delete negative result", "-5", "DEL", "-", true);
     row("plus after negative result", "-5", "+", "-5 + ", true);
     row("delete into exponent", "1e-05", "DEL DEL", "1e-", true);
