@@ -47,12 +47,13 @@ const QString kProductName = QStringLiteral("VESKARO");
 
 }  // namespace
 
-CalculatorGUI::CalculatorGUI() {
-    const resources::DataDirs dirs = resources::data_dirs();
-    setWindowIcon(QIcon(resources::resource_path(dirs, {QStringLiteral("assets"), QStringLiteral("icon-no-text.png")})));
-    setWindowTitle(kProductName + QStringLiteral(" v") + resources::read_version(dirs));
+CalculatorGUI::CalculatorGUI() : CalculatorGUI(resources::data_dirs()) {}
+
+CalculatorGUI::CalculatorGUI(const resources::DataDirs& data) : data_dirs(data) {
+    setWindowIcon(
+        QIcon(resources::resource_path(data_dirs, {QStringLiteral("assets"), QStringLiteral("icon-no-text.png")})));
+    setWindowTitle(kProductName + QStringLiteral(" v") + resources::read_version(data_dirs));
     setFixedSize(kWindowWidth, kWindowHeight);
-    new_calculation = false;
     initUI();
 }
 
@@ -184,7 +185,8 @@ void CalculatorGUI::show_controls() {
 }
 
 void CalculatorGUI::show_info() {
-    const QString version = resources::read_version();
+    // Read again at each opening: a changed file shows without a restart.
+    const QString version = resources::read_version(data_dirs);
 
     // Deleted once closed, so repeated openings leave nothing behind.
     auto* dialog = new QDialog(this);
@@ -198,7 +200,7 @@ void CalculatorGUI::show_info() {
     title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 18px;"));
     box->addWidget(title);
 
-    const QPixmap image(resources::resource_path({QStringLiteral("assets"), QStringLiteral("icon-512.png")}));
+    const QPixmap image(resources::resource_path(data_dirs, {QStringLiteral("assets"), QStringLiteral("icon-512.png")}));
     auto* picture = new QLabel;
     if (!image.isNull()) {
         picture->setPixmap(
@@ -224,7 +226,7 @@ void CalculatorGUI::on_button_click(const QString& text) {
     new_calculation = false;
     const QString current = display->toPlainText();
     if (text == QLatin1String("=")) {
-        if (!entry::is_blank(current)) evaluate();
+        if (!entry::is_blank(current)) evaluate(current);
         return;
     }
     const QString next = entry::apply_key(current, text, finished_result);
@@ -235,10 +237,10 @@ void CalculatorGUI::on_button_click(const QString& text) {
     }
 }
 
-void CalculatorGUI::evaluate() {
+void CalculatorGUI::evaluate(const QString& expression) {
     QString failure;
     try {
-        const std::string tokens = entry::to_engine_tokens(display->toPlainText());
+        const std::string tokens = entry::to_engine_tokens(expression);
         const double value = infixtopost::eval_postfix(infixtopost::InfixToPostFix(tokens));
         const QString result = QString::fromStdString(format::result_text(value));
         const int width = QFontMetrics(display->font()).boundingRect(result).width();

@@ -4,6 +4,8 @@
 #include <QMainWindow>
 #include <QString>
 
+#include "resources.h"
+
 class QAction;
 class QGridLayout;
 class QPushButton;
@@ -18,7 +20,10 @@ class CalculatorGUI : public QMainWindow {
     Q_OBJECT
 
 public:
+    // Finds its data files (the version text, the images) from the program's own folder.
     CalculatorGUI();
+    // Reads its data files from `data`.
+    explicit CalculatorGUI(const resources::DataDirs& data);
 
     // Replaces the display text; right-aligned with its end in view, or left-aligned with its
     // beginning in view when `align_left` is true.
@@ -42,9 +47,10 @@ private:
     void create_theme_controls();
     void create_display();
     void create_keypad();
-    // The "=" command: evaluates the display text and shows its result or the error box.
-    void evaluate();
+    // The "=" command: evaluates `expression`, the display text, and shows its result or the error box.
+    void evaluate(const QString& expression);
 
+    const resources::DataDirs data_dirs;
     QTextEdit* display = nullptr;
     QGridLayout* grid = nullptr;
     QWidget* central_widget = nullptr;

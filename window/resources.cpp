@@ -54,14 +54,10 @@ QString read_version(const DataDirs& dirs) {
     return kUnknownVersion;
 }
 
-QString read_version() { return read_version(data_dirs()); }
-
 QString resource_path(const DataDirs& dirs, const QStringList& parts) {
     QString path = dirs.package_data.isEmpty() ? dirs.program : dirs.package_data;
     for (const QString& part : parts) path += QDir::separator() + part;
     return path;
 }
-
-QString resource_path(const QStringList& parts) { return resource_path(data_dirs(), parts); }
 
 }  // namespace resources

@@ -21,11 +21,9 @@ DataDirs data_dirs_for(const QString& program_dir);
 // The trimmed text of the first readable, valid UTF-8, non-blank "VERSION" among: the package
 // data folder, the program folder's parent, the program folder. "unknown" when none yields text.
 QString read_version(const DataDirs& dirs);
-QString read_version();
 
 // `parts` joined under the package data folder when it exists, else under the program folder.
 // The file system is not consulted.
 QString resource_path(const DataDirs& dirs, const QStringList& parts);
-QString resource_path(const QStringList& parts);
 
 }  // namespace resources

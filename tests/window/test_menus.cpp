@@ -2,13 +2,15 @@
 #include <QtTest>
 
 #include <QDialog>
-#include <QDir>
-#include <QFile>
 #include <QMenuBar>
+#include <QTemporaryDir>
 #include <QTextEdit>
+
+#include <memory>
 
 #include "gui.h"
 #include "modal_catcher.h"
+#include "version_files.h"
 
 class TestMenus : public QObject {
     Q_OBJECT
@@ -22,8 +24,8 @@ private slots:
     void about_follows_the_version_file();
 
 private:
+    std::unique_ptr<QTemporaryDir> data;  // <data>/bin stands for the program's folder
     CalculatorGUI* window = nullptr;
-    QStringList written;  // files the test put beside the program, removed afterwards
 };
 
 namespace {
@@ -70,7 +72,10 @@ QString about_info(const QString& version) {
 }  // namespace
 
 void TestMenus::init() {
-    window = new CalculatorGUI;
+    data = std::make_unique<QTemporaryDir>();
+    QVERIFY(data->isValid());
+    version_files::place(data->filePath("bin"), "1.2.3-fixture\n");
+    window = new CalculatorGUI(resources::data_dirs_for(data->filePath("bin")));
     window->show();
     QApplication::setActiveWindow(window);
     QVERIFY(QTest::qWaitForWindowActive(window));
@@ -78,9 +83,7 @@ void TestMenus::init() {
 
 void TestMenus::cleanup() {
     delete window;
-    for (const QString& path : written) QFile::remove(path);
-    QDir(QCoreApplication::applicationDirPath()).rmdir("assets");
-    written.clear();
+    data.reset();
 }
 
 void TestMenus::menu_bar_items() {
@@ -138,7 +141,7 @@ void TestMenus::commands() {
         QVERIFY(!(box.flags & Qt::WindowContextHelpButtonHint));
         QCOMPARE(box.labels.size(), 3);
         QCOMPARE(box.labels.at(0), QString("VESKARO"));
-        QCOMPARE(box.labels.at(2), about_info(window->windowTitle().mid(QString("VESKARO v").size())));
+        QCOMPARE(box.labels.at(2), about_info("1.2.3-fixture"));
     } else {
         QCOMPARE(box.class_name, QString("QMessageBox"));
         QCOMPARE(box.icon, QMessageBox::Information);
@@ -152,29 +155,22 @@ void TestMenus::commands() {
 }
 
 void TestMenus::about_follows_the_version_file() {
-    // Files beside the test program are the program-folder candidates of the data lookup.
-    const QDir here(QCoreApplication::applicationDirPath());
-    QVERIFY(!QFile::exists(here.filePath("../VERSION")));
-    const QString title = window->windowTitle();
-
-    QFile version(here.filePath("VERSION"));
-    QVERIFY(version.open(QIODevice::WriteOnly));
-    version.write("  7.7.7-test\n");
-    version.close();
-    written << version.fileName();
+    // The file changes after start-up: About shows the new text, the title keeps the old one.
+    QDir bin(data->filePath("bin"));
+    QVERIFY(bin.remove("VERSION"));
+    version_files::place(bin.path(), "  7.7.7-test\n");
 
     // A wide image is scaled into 96 x 96 with its proportions kept.
-    QVERIFY(here.mkpath("assets"));
+    QVERIFY(bin.mkpath("assets"));
     QImage wide(512, 256, QImage::Format_RGB32);
     wide.fill(Qt::red);
-    QVERIFY(wide.save(here.filePath("assets/icon-512.png")));
-    written << here.filePath("assets/icon-512.png");
+    QVERIFY(wide.save(bin.filePath("assets/icon-512.png")));
 
     ModalCatcher catcher;
     QTest::keyClick(window, Qt::Key_I, Qt::ControlModifier);
     QCOMPARE(catcher.boxes.size(), 1);
     QCOMPARE(catcher.boxes.first().labels.at(2), about_info("7.7.7-test"));
-    QCOMPARE(window->windowTitle(), title);
+    QCOMPARE(window->windowTitle(), QString("VESKARO v1.2.3-fixture"));
 
     // The red picture's extent in the drawn window.
     const QImage drawn = catcher.boxes.first().image;

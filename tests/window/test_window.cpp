@@ -4,15 +4,18 @@
 #include <QGridLayout>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTextEdit>
 
 #include "gui.h"
 #include "resources.h"
+#include "version_files.h"
 
 class TestWindow : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void title_and_size();
@@ -22,12 +25,18 @@ private slots:
     void update_display_alignment();
 
 private:
+    QTemporaryDir data;  // <data>/bin stands for the program's folder
     CalculatorGUI* window = nullptr;
     QTextEdit* display = nullptr;
 };
 
+void TestWindow::initTestCase() {
+    QVERIFY(data.isValid());
+    version_files::place(data.filePath("bin"), " 4.5.6-fixture\n");
+}
+
 void TestWindow::init() {
-    window = new CalculatorGUI;
+    window = new CalculatorGUI(resources::data_dirs_for(data.filePath("bin")));
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     display = window->findChild<QTextEdit*>();
@@ -40,7 +49,7 @@ void TestWindow::cleanup() {
 }
 
 void TestWindow::title_and_size() {
-    QCOMPARE(window->windowTitle(), "VESKARO v" + resources::read_version());
+    QCOMPARE(window->windowTitle(), QString("VESKARO v4.5.6-fixture"));
     QCOMPARE(window->size(), QSize(600, 750));
     QCOMPARE(window->minimumSize(), QSize(600, 750));
     QCOMPARE(window->maximumSize(), QSize(600, 750));
