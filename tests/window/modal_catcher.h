@@ -7,7 +7,8 @@
 #include <QMessageBox>
 #include <QTimer>
 
-// Closes every modal box or dialog that opens while it lives, recording what it showed.
+// Closes every modal box or dialog as soon as it opens while the catcher lives (the poll runs
+// inside the box's own event loop), recording what it showed.
 class ModalCatcher {
 public:
     struct Box {
@@ -16,22 +17,21 @@ public:
         QString text;              // a message box's text
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QStringList labels;        // the texts of a dialog's labels, top to bottom
+        bool picture = false;      // whether one of the labels shows a picture
         QImage image;              // the box as drawn
         Qt::WindowFlags flags;
     };
 
     ModalCatcher() {
-        timer.setInterval(5);
         QObject::connect(&timer, &QTimer::timeout, [this] { poll(); });
-        timer.start();
+        timer.start(0);
     }
 
     QList<Box> boxes;
 
 private:
     void poll() {
-        QWidget* widget = QApplication::activeModalWidget();
-        auto* dialog = qobject_cast<QDialog*>(widget);
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible()) return;
         Box box;
         box.class_name = QString::fromLatin1(dialog->metaObject()->className());
@@ -42,7 +42,10 @@ private:
             box.text = message->text();
             box.icon = message->icon();
         }
-        for (QLabel* label : dialog->findChildren<QLabel*>()) box.labels << label->text();
+        for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+            box.labels << label->text();
+            box.picture = box.picture || !label->pixmap(Qt::ReturnByValue).isNull();
+        }
         boxes << box;
         dialog->done(0);
     }

@@ -5,12 +5,7 @@
 // The window reads its data relative to its own executable, so the window rows copy this
 // test program into a folder with the bad data around it and run the copy with
 // kReportWindow: the copy builds the window, opens About and prints what it saw.
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <QDialog>
 #include <QFile>
-#include <QLabel>
 #include <QMenuBar>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -18,14 +13,14 @@
 #include <cstdio>
 
 #include "gui.h"
+#include "modal_catcher.h"
 #include "resources.h"
+#include "version_files.h"
 
 class TestBadData : public QObject {
     Q_OBJECT
 
   private slots:
-    void read_version_data();
-    void read_version();
     void resource_path_when_package_folder_is_a_file();
     void window_data();
     void window();
@@ -35,42 +30,9 @@ class TestBadData : public QObject {
 
 namespace {
 
+using namespace version_files;
+
 const char kReportWindow[] = "--report-window";
-
-// Stand-ins for a VERSION that is not a plain small file; any other value is the file's content.
-const QByteArray kAbsent = "<absent>";
-const QByteArray kDirectory = "<directory>";
-const QByteArray kFifo = "<fifo>";
-const QByteArray kDeviceLink = "<link to /dev/zero>";
-const QByteArray kDanglingLink = "<dangling link>";
-const QByteArray kUnreadable = "<unreadable>";
-
-// Version files are capped at 64 KiB; anything larger is not a version file.
-constexpr int kVersionCap = 64 * 1024;
-
-QByteArray padded(const QByteArray& text, int size) { return text + QByteArray(size - text.size(), ' '); }
-
-// Puts a VERSION of the given kind into `dir`.
-void place_version(const QString& dir, const QByteArray& kind) {
-    if (kind == kAbsent) return;
-    QVERIFY(QDir().mkpath(dir));
-    const QString path = dir + QStringLiteral("/VERSION");
-    if (kind == kDirectory) {
-        QVERIFY(QDir().mkpath(path));
-    } else if (kind == kFifo) {
-        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
-    } else if (kind == kDeviceLink) {
-        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
-    } else if (kind == kDanglingLink) {
-        QVERIFY(QFile::link(dir + QStringLiteral("/no-such-file"), path));
-    } else {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(kind == kUnreadable ? QByteArray("1.0") : kind), qint64(kind.size()));
-        file.close();
-        if (kind == kUnreadable) QVERIFY(file.setPermissions({}));
-    }
-}
 
 // Image kinds: the real picture, none, or a file that is no usable PNG.
 const QString kRealImage = QStringLiteral("real");
@@ -111,36 +73,28 @@ QString install_copy(const QTemporaryDir& top, const QString& program, const QBy
     const QString bin = top.filePath(QStringLiteral("bin"));
     const QString copy = bin + QLatin1Char('/') + QFileInfo(program).fileName();
     if (!QDir().mkpath(bin) || !QFile::copy(program, copy)) return {};
-    place_version(top.path(), parent_version);
-    place_version(bin, program_version);
+    place(top.path(), parent_version);
+    place(bin, program_version);
     place_images(bin, images);
     return copy;
 }
-
-bool has_picture(const QLabel* label) { return !label->pixmap(Qt::ReturnByValue).isNull(); }
 
 // The copy's side: builds the window, opens About, prints the title, whether the window icon
 // and the About picture loaded, and the About window's texts.
 int report_window() {
     CalculatorGUI window;
     window.show();
-    QString about;
-    bool picture = false;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible()) return;
-        for (const QLabel* label : dialog->findChildren<QLabel*>()) {
-            about += label->text() + QLatin1Char('|');
-            picture = picture || has_picture(label);
-        }
-        dialog->done(0);
-    });
-    closer.start(5);
+    ModalCatcher catcher;
     for (QAction* action : window.menuBar()->actions()) {
         if (action->text() == QLatin1String("About")) action->trigger();
     }
     const bool icon = !window.windowIcon().pixmap(QSize(32, 32)).isNull();
+    QString about;
+    bool picture = false;
+    for (const ModalCatcher::Box& box : catcher.boxes) {
+        for (const QString& label : box.labels) about += label + QLatin1Char('|');
+        picture = picture || box.picture;
+    }
     const QString report = QStringLiteral("title=%1\nicon=%2\npicture=%3\nabout=%4\n")
                                .arg(window.windowTitle(), icon ? QStringLiteral("yes") : QStringLiteral("no"),
                                     picture ? QStringLiteral("yes") : QStringLiteral("no"), about);
@@ -166,47 +120,16 @@ QMap<QString, QString> parse_report(const QString& text) {
 
 }  // namespace
 
-void TestBadData::read_version_data() {
-    QTest::addColumn<QByteArray>("parent");   // <top>/VERSION
-    QTest::addColumn<QByteArray>("program");  // <top>/bin/VERSION
-    QTest::addColumn<QString>("version");
-
-    QTest::newRow("largest accepted file") << padded("1.0", kVersionCap) << kAbsent << "1.0";
-    QTest::newRow("one byte over the cap passed over")
-        << padded("1.0", kVersionCap + 1) << QByteArray("2.0") << "2.0";
-    QTest::newRow("8 MiB file passed over") << padded("1.0", 8 << 20) << kAbsent << "unknown";
-    QTest::newRow("FIFO passed over without blocking") << kFifo << QByteArray("2.0") << "2.0";
-    QTest::newRow("link to a device passed over") << kDeviceLink << QByteArray("2.0") << "2.0";
-    QTest::newRow("dangling link passed over") << kDanglingLink << QByteArray("2.0") << "2.0";
-    QTest::newRow("unreadable file passed over") << kUnreadable << QByteArray("2.0") << "2.0";
-}
-
-void TestBadData::read_version() {
-    QFETCH(QByteArray, parent);
-    QFETCH(QByteArray, program);
-    QFETCH(QString, version);
-    if (parent == kUnreadable && ::geteuid() == 0) QSKIP("root reads any file");
-
-    QTemporaryDir top;
-    QVERIFY(top.isValid());
-    const QString bin = top.filePath(QStringLiteral("bin"));
-    QVERIFY(QDir().mkpath(bin));
-    place_version(top.path(), parent);
-    place_version(bin, program);
-
-    QCOMPARE(resources::read_version(resources::data_dirs_for(bin)), version);
-}
-
 void TestBadData::resource_path_when_package_folder_is_a_file() {
     QTemporaryDir top;
     QVERIFY(top.isValid());
     const QString bin = top.filePath(QStringLiteral("bin"));
     QVERIFY(QDir().mkpath(top.filePath(QStringLiteral("share"))));
     QVERIFY(QDir().mkpath(bin));
-    place_version(top.filePath(QStringLiteral("share")), "3.0");
+    place(top.filePath(QStringLiteral("share")), "3.0");
     QVERIFY(QFile::rename(top.filePath(QStringLiteral("share/VERSION")),
                           top.filePath(QStringLiteral("share/veskaro"))));
-    place_version(top.path(), "1.0");
+    place(top.path(), "1.0");
 
     const resources::DataDirs dirs = resources::data_dirs_for(bin);
     QCOMPARE(resources::read_version(dirs), QStringLiteral("1.0"));

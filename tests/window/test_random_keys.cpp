@@ -2,7 +2,6 @@
 // and keeps its invariants: the display never begins with a space, "C" empties it, a failed
 // "=" changes nothing and opens only the engine's error box, and a shown result is a number
 // that "=" shows again.
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QtTest>
@@ -12,6 +11,7 @@
 #include "gui.h"
 #include "infixtopost.h"
 #include "keypad.h"
+#include "modal_catcher.h"
 
 class TestRandomKeys : public QObject {
     Q_OBJECT
@@ -40,36 +40,6 @@ class TestRandomKeys : public QObject {
 namespace {
 
 const QString kErrorPrefix = QStringLiteral("Invalid expression:\n");
-
-// Closes each modal box as soon as it opens (the poll runs inside the box's own event loop)
-// and records its class, title and text.
-class BoxCloser {
-  public:
-    struct Box {
-        QString class_name;
-        QString title;
-        QString text;
-    };
-
-    BoxCloser() {
-        QObject::connect(&timer, &QTimer::timeout, [this] { poll(); });
-        timer.start(0);
-    }
-
-    QList<Box> boxes;
-
-  private:
-    void poll() {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible()) return;
-        const auto* message = qobject_cast<QMessageBox*>(dialog);
-        boxes << Box{QString::fromLatin1(dialog->metaObject()->className()), dialog->windowTitle(),
-                     message ? message->text() : QString()};
-        dialog->done(0);
-    }
-
-    QTimer timer;
-};
 
 QStringList all_labels() {
     QStringList labels;
@@ -152,7 +122,7 @@ void TestRandomKeys::random_sequences() {
 
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> pick(0, labels.size() - 1);
-    BoxCloser catcher;
+    ModalCatcher catcher;
     QStringList recent;  // the last keys, for the failure message
 
     for (int i = 0; i < count; ++i) {
@@ -185,7 +155,7 @@ void TestRandomKeys::random_sequences() {
 
         if (catcher.boxes.size() > boxes_before) {
             CHECK(catcher.boxes.size() == boxes_before + 1, QStringLiteral("more than one box"));
-            const BoxCloser::Box& box = catcher.boxes.last();
+            const ModalCatcher::Box& box = catcher.boxes.last();
             CHECK(box.class_name == QLatin1String("QMessageBox") && box.title == QLatin1String("Error") &&
                       box.text.startsWith(kErrorPrefix),
                   QStringLiteral("unexpected box %1 «%2»: %3").arg(box.class_name, box.title, box.text));

@@ -2,10 +2,12 @@
 #include <QtTest>
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 #include "resources.h"
+#include "version_files.h"
 
 class TestResources : public QObject {
     Q_OBJECT
@@ -16,26 +18,7 @@ private slots:
     void resource_path();
 };
 
-namespace {
-
-// Markers for a VERSION candidate that is not a plain file.
-const QByteArray kAbsent = "<absent>";
-const QByteArray kDirectory = "<directory>";
-
-void place_version(const QString& dir, const QByteArray& content) {
-    if (content == kAbsent) return;
-    QVERIFY(QDir().mkpath(dir));
-    const QString path = dir + "/VERSION";
-    if (content == kDirectory) {
-        QVERIFY(QDir().mkpath(path));
-        return;
-    }
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-}  // namespace
+using namespace version_files;
 
 void TestResources::read_version_data() {
     QTest::addColumn<QByteArray>("package");  // <top>/share/veskaro/VERSION; absent: no such folder
@@ -57,6 +40,14 @@ void TestResources::read_version_data() {
     QTest::newRow("blank package file passed over") << QByteArray("  ") << QByteArray("1.0") << kAbsent << "1.0";
     QTest::newRow("program folder last") << kAbsent << kAbsent << QByteArray("2.0\n") << "2.0";
     QTest::newRow("every candidate unusable") << QByteArray("\n") << kDirectory << QByteArray("\xff") << "unknown";
+    QTest::newRow("largest accepted file") << kAbsent << padded("1.0", kCap) << kAbsent << "1.0";
+    QTest::newRow("one byte over the cap passed over")
+        << kAbsent << padded("1.0", kCap + 1) << QByteArray("2.0") << "2.0";
+    QTest::newRow("8 MiB file passed over") << kAbsent << padded("1.0", 8 << 20) << kAbsent << "unknown";
+    QTest::newRow("FIFO passed over without blocking") << kAbsent << kFifo << QByteArray("2.0") << "2.0";
+    QTest::newRow("link to a device passed over") << kAbsent << kDeviceLink << QByteArray("2.0") << "2.0";
+    QTest::newRow("dangling link passed over") << kAbsent << kDanglingLink << QByteArray("2.0") << "2.0";
+    QTest::newRow("unreadable file passed over") << kAbsent << kUnreadable << QByteArray("2.0") << "2.0";
 }
 
 void TestResources::read_version() {
@@ -64,14 +55,16 @@ void TestResources::read_version() {
     QFETCH(QByteArray, parent);
     QFETCH(QByteArray, program);
     QFETCH(QString, version);
+    if (parent == kUnreadable && ::geteuid() == 0) QSKIP("root reads any file");
 
     QTemporaryDir top;
     QVERIFY(top.isValid());
     const QString bin = top.filePath("bin");
     QVERIFY(QDir().mkpath(bin));
-    place_version(top.filePath("share/veskaro"), package);
-    place_version(top.path(), parent);
-    place_version(bin, program);
+    place(top.filePath("share/veskaro"), package);
+    place(top.path(), parent);
+    place(bin, program);
+    if (QTest::currentTestFailed()) return;
 
     QCOMPARE(resources::read_version(resources::data_dirs_for(bin)), version);
 }
