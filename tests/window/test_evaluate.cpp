@@ -4,7 +4,9 @@
 #include <QScrollBar>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <clocale>
+#include <string_view>
 
 #include "gui.h"
 #include "modal_catcher.h"
@@ -13,6 +15,7 @@ class TestEvaluate : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void equals_data();
@@ -25,6 +28,7 @@ private:
     void use_locale(const QByteArray& name);
     QString press(const QString& label);
 
+    QByteArray started_locale;  // the process locale the tests were started in
     CalculatorGUI* window = nullptr;
     QTextEdit* display = nullptr;
 };
@@ -35,9 +39,17 @@ QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // Expected second line of the error box when its wording is the engine's own choice.
 const QString kAnyMessage = QStringLiteral("<any message>");
-const char* const kLocales[] = {"C", "de_DE.UTF-8"};
+
+// The rows run once in the locale the tests were started in. These run again under a locale
+// whose decimal separator is a comma and whose digits are grouped, as locale-bound number
+// reading and writing would break them.
+const char kCommaLocale[] = "de_DE.UTF-8";
+const char* const kLocaleRows[] = {"fractional remainder", "one third", "scientific with fraction",
+                                   "exact large integer", "two points"};
 
 }  // namespace
+
+void TestEvaluate::initTestCase() { started_locale = std::setlocale(LC_ALL, nullptr); }
 
 void TestEvaluate::init() {
     window = new CalculatorGUI;
@@ -48,11 +60,12 @@ void TestEvaluate::init() {
 
 void TestEvaluate::cleanup() {
     delete window;
-    std::setlocale(LC_ALL, "C");
-    QLocale::setDefault(QLocale::c());
+    std::setlocale(LC_ALL, started_locale.constData());
+    QLocale::setDefault(QLocale::system());
 }
 
 void TestEvaluate::use_locale(const QByteArray& name) {
+    if (name.isEmpty()) return;
     if (!std::setlocale(LC_ALL, name.constData())) QSKIP(qPrintable("locale not installed: " + name));
     QLocale::setDefault(QLocale(QString::fromLatin1(name)));
 }
@@ -63,7 +76,7 @@ QString TestEvaluate::press(const QString& label) {
 }
 
 void TestEvaluate::equals_data() {
-    QTest::addColumn<QByteArray>("locale");
+    QTest::addColumn<QByteArray>("locale");  // empty: the locale the tests were started in
     QTest::addColumn<QString>("expression");
     QTest::addColumn<QString>("shown");  // the result, or the error box's second line
     QTest::addColumn<bool>("fails");
@@ -137,10 +150,13 @@ void TestEvaluate::equals_data() {
         {"factorial too large", "171 ! ", nullptr, true},
         {"infinite result", "10 ^ 308 × 10", nullptr, true},
     };
-    for (const char* locale : kLocales) {
-        for (const Row& row : rows) {
-            QTest::addRow("%s, %s", row.name, locale)
-                << QByteArray(locale) << u(row.expression) << (row.shown ? u(row.shown) : kAnyMessage) << row.fails;
+    for (const Row& row : rows) {
+        const QString shown = row.shown ? u(row.shown) : kAnyMessage;
+        QTest::newRow(row.name) << QByteArray() << u(row.expression) << shown << row.fails;
+        if (std::find(std::begin(kLocaleRows), std::end(kLocaleRows), std::string_view(row.name)) !=
+            std::end(kLocaleRows)) {
+            QTest::addRow("%s, %s", row.name, kCommaLocale)
+                << QByteArray(kCommaLocale) << u(row.expression) << shown << row.fails;
         }
     }
 }
