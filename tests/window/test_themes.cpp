@@ -17,6 +17,8 @@ private slots:
     void starts_dark();
     void switching_data();
     void switching();
+    void rendered_colours_data();
+    void rendered_colours();
     void switch_keeps_the_expression();
     void boxes_follow_the_appearance_data();
     void boxes_follow_the_appearance();
@@ -91,6 +93,54 @@ void TestThemes::switching() {
     QCOMPARE(button->text(), kSun);
     QCOMPARE(window->styleSheet(), dark_sheet);
     QCOMPARE(menu_bar_colour(), kDarkBackground);
+}
+
+void TestThemes::rendered_colours_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("part");  // a key's label, "display", "menu bar" or "theme button"
+    QTest::addColumn<QColor>("colour");
+
+    struct Row {
+        const char* name;
+        const char* part;
+        const char* dark;
+        const char* light;
+    };
+    const Row rows[] = {
+        {"number key", "7", "#3c3f41", "#ffffff"},
+        {"operator key", "+", "#1a5276", "#d6eaf8"},
+        {"control key", "C", "#7b241c", "#fadbd8"},
+        {"display", "display", "#1e1e1e", "#ffffff"},
+        {"menu bar", "menu bar", "#2b2b2b", "#f2f2f2"},
+        {"theme button", "theme button", "#3a3a3a", "#ffffff"},
+    };
+    for (const Row& row : rows) {
+        QTest::addRow("dark, %s", row.name) << true << row.part << QColor(row.dark);
+        QTest::addRow("light, %s", row.name) << false << row.part << QColor(row.light);
+    }
+}
+
+// The background drawn a few pixels below the top edge, clear of borders, labels and menu items.
+void TestThemes::rendered_colours() {
+    QFETCH(bool, dark);
+    QFETCH(QString, part);
+    QFETCH(QColor, colour);
+    if (!dark) switch_by("click");
+
+    QWidget* widget = nullptr;
+    if (part == "display") {
+        widget = window->findChild<QTextEdit*>();
+    } else if (part == "menu bar") {
+        widget = window->menuBar();
+    } else if (part == "theme button") {
+        widget = button;
+    } else {
+        for (QPushButton* key : window->centralWidget()->findChildren<QPushButton*>()) {
+            if (key->text() == part) widget = key;
+        }
+    }
+    QVERIFY(widget);
+    QCOMPARE(widget->grab().toImage().pixelColor(widget->width() / 2, 6), colour);
 }
 
 void TestThemes::switch_keeps_the_expression() {
