@@ -36,7 +36,8 @@ const std::vector<Key>& keys() {
 }
 
 const Key* find_key(const QString& label) {
-    const auto found = std::find_if(keys().begin(), keys().end(), [&](const Key& key) { return key.label == label; });
+    const auto same_label = [&](const Key& key) { return key.label == label; };
+    const auto found = std::find_if(keys().begin(), keys().end(), same_label);
     return found == keys().end() ? nullptr : &*found;
 }
 

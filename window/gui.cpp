@@ -45,13 +45,17 @@ constexpr int kAboutImageSize = 96;
 const QString kFontFamily = QStringLiteral("Arial");
 const QString kProductName = QStringLiteral("VESKARO");
 
+// The path of an image in the "assets" folder.
+QString asset_path(const resources::DataDirs& dirs, const QString& name) {
+    return resources::resource_path(dirs, {QStringLiteral("assets"), name});
+}
+
 }  // namespace
 
 CalculatorGUI::CalculatorGUI() : CalculatorGUI(resources::data_dirs()) {}
 
 CalculatorGUI::CalculatorGUI(const resources::DataDirs& data) : data_dirs(data) {
-    setWindowIcon(
-        QIcon(resources::resource_path(data_dirs, {QStringLiteral("assets"), QStringLiteral("icon-no-text.png")})));
+    setWindowIcon(QIcon(asset_path(data_dirs, QStringLiteral("icon-no-text.png"))));
     setWindowTitle(kProductName + QStringLiteral(" v") + resources::read_version(data_dirs));
     setFixedSize(kWindowWidth, kWindowHeight);
     initUI();
@@ -200,7 +204,7 @@ void CalculatorGUI::show_info() {
     title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 18px;"));
     box->addWidget(title);
 
-    const QPixmap image(resources::resource_path(data_dirs, {QStringLiteral("assets"), QStringLiteral("icon-512.png")}));
+    const QPixmap image(asset_path(data_dirs, QStringLiteral("icon-512.png")));
     auto* picture = new QLabel;
     if (!image.isNull()) {
         picture->setPixmap(

@@ -10,8 +10,8 @@
 // follow from the kind and the symbol; no key is named again elsewhere.
 enum class KeyKind {
     digit,        // "0" to "9" and ".": appended as typed
-    two_operand,  // "+", "-", "×", "÷", "%", "xʸ": continue a result; a zero goes before them on an empty display
-    postfix,      // "n!": one operand, written after it; a zero goes before it on an empty display
+    two_operand,  // "+", "-", "×", "÷", "%", "xʸ": continue a result; on an empty display a zero goes first
+    postfix,      // "n!": one operand, written after it; on an empty display a zero goes first
     function,     // "ln": one operand, written before or after it
     root,         // "√": written "degree √ base"; the degree 2 goes in where none stands before it
     parenthesis,  // "(", ")"

@@ -20,7 +20,10 @@ const QByteArray kUnreadable = "<unreadable>";
 // Version files are capped at 64 KiB; anything larger is not a version file.
 constexpr int kCap = 64 * 1024;
 
-inline QByteArray padded(const QByteArray& text, int size) { return text + QByteArray(size - text.size(), ' '); }
+// `text` followed by spaces up to `size` bytes.
+inline QByteArray padded(const QByteArray& text, int size) {
+    return text + QByteArray(size - text.size(), ' ');
+}
 
 // Puts a VERSION of the given kind into `dir`, making the folder when needed.
 inline void place(const QString& dir, const QByteArray& kind) {
