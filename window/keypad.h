@@ -7,7 +7,7 @@
 #include "glyphs.h"
 
 // What a key does. The entry rules, the button's class and the display-to-engine rewrite
-// follow from the kind and the symbol; no key is named again elsewhere.
+// follow from a key's kind, symbol and token, so they list no keys of their own.
 enum class KeyKind {
     digit,        // "0" to "9" and ".": appended as typed
     two_operand,  // "+", "-", "×", "÷", "%", "xʸ": continue a result; on an empty display a zero goes first
