@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include <QDialog>
+#include <QDir>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
