@@ -19,6 +19,7 @@
 
 #include <exception>
 
+#include "accessible.h"
 #include "entry.h"
 #include "format.h"
 #include "glyphs.h"
@@ -44,6 +45,7 @@ constexpr int kAboutImageSize = 96;
 
 const QString kFontFamily = QStringLiteral("Arial");
 const QString kProductName = QStringLiteral("VESKARO");
+const QString kThemeKeys = QStringLiteral("Ctrl+M");
 
 // The path of an image in the "assets" folder.
 QString asset_path(const resources::DataDirs& dirs, const QString& name) {
@@ -107,6 +109,8 @@ void CalculatorGUI::create_theme_controls() {
     theme_btn->setFlat(true);
     theme_btn->setCursor(Qt::PointingHandCursor);
     theme_btn->setObjectName(QStringLiteral("themeToggle"));
+    theme_btn->setAccessibleDescription(QStringLiteral("Key: ") + kThemeKeys);
+    accessible::present_as_push_button(theme_btn);
     // Typing belongs to the keyboard shortcuts: a focused button would take Space for a click.
     theme_btn->setFocusPolicy(Qt::NoFocus);
     // Connected after the initial check: no style sheet exists yet.
@@ -114,7 +118,7 @@ void CalculatorGUI::create_theme_controls() {
     menuBar()->setCornerWidget(theme_btn, Qt::TopRightCorner);
 
     toggle_theme_action = new QAction(this);
-    toggle_theme_action->setShortcut(QKeySequence(QStringLiteral("Ctrl+M")));
+    toggle_theme_action->setShortcut(QKeySequence(kThemeKeys));
     toggle_theme_action->setShortcutContext(Qt::ApplicationShortcut);
     connect(toggle_theme_action, &QAction::triggered, theme_btn, &QPushButton::toggle);
     addAction(toggle_theme_action);
@@ -131,6 +135,7 @@ void CalculatorGUI::create_display() {
     display->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     display->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     display->setAlignment(Qt::AlignRight);
+    display->setAccessibleName(QStringLiteral("Expression"));
     layout->addWidget(display);
     display->setFocus();
 }
@@ -148,6 +153,8 @@ void CalculatorGUI::create_keypad() {
         button->setFont(key_font);
         button->setFocusPolicy(Qt::NoFocus);
         button->setProperty("btnClass", QString::fromLatin1(button_class(key.kind)));
+        button->setAccessibleName(QString::fromLatin1(key.name));
+        button->setAccessibleDescription(QString::fromLatin1(key.description));
         connect(button, &QPushButton::clicked, this, [this, label] { on_button_click(label); });
         grid->addWidget(button, index / kKeypadColumns, index % kKeypadColumns);
     }
@@ -223,6 +230,8 @@ void CalculatorGUI::show_info() {
 void CalculatorGUI::toggle_theme(bool checked) {
     setStyleSheet(checked ? dark_theme : light_theme);
     theme_btn->setText(QString::fromUtf8(checked ? glyph::sun : glyph::moon));
+    theme_btn->setAccessibleName(checked ? QStringLiteral("Switch to light appearance")
+                                         : QStringLiteral("Switch to dark appearance"));
 }
 
 void CalculatorGUI::on_button_click(const QString& text) {

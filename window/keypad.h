@@ -22,7 +22,9 @@ enum class KeyKind {
 // One keypad key. The keys are listed, and created, row by row and left to right; a key's
 // place in the list gives its place in the grid.
 struct KeypadKey {
-    const char* label;   // UTF-8, the button's text and what a click hands on
+    const char* label;        // UTF-8, the button's text and what a click hands on
+    const char* name;         // what a screen reader calls the key
+    const char* description;  // what a screen reader adds: the keyboard key that types it
     KeyKind kind;
     const char* symbol;  // written on the display; empty for the commands and "="
     const char* token;   // the engine's token for the symbol; empty where numbers are written as typed
@@ -32,20 +34,35 @@ inline constexpr int kKeypadColumns = 5;
 
 inline constexpr std::array<KeypadKey, 25> kKeypad{{
     // row 0
-    {"C", KeyKind::command, "", ""}, {"DEL", KeyKind::command, "", ""}, {"(", KeyKind::parenthesis, "(", "("},
-    {")", KeyKind::parenthesis, ")", ")"}, {glyph::root, KeyKind::root, glyph::root, "sqt"},
+    {"C", "Clear", "Key: Escape or Delete", KeyKind::command, "", ""},
+    {"DEL", "Delete last entry", "Key: Backspace", KeyKind::command, "", ""},
+    {"(", "Open parenthesis", "Key: left parenthesis", KeyKind::parenthesis, "(", "("},
+    {")", "Close parenthesis", "Key: right parenthesis", KeyKind::parenthesis, ")", ")"},
+    {glyph::root, "Root", "Key: S", KeyKind::root, glyph::root, "sqt"},
     // row 1
-    {"7", KeyKind::digit, "7", ""}, {"8", KeyKind::digit, "8", ""}, {"9", KeyKind::digit, "9", ""},
-    {glyph::divide, KeyKind::two_operand, glyph::divide, "/"}, {"ln", KeyKind::function, "ln", "ln"},
+    {"7", "7", "Key: 7", KeyKind::digit, "7", ""},
+    {"8", "8", "Key: 8", KeyKind::digit, "8", ""},
+    {"9", "9", "Key: 9", KeyKind::digit, "9", ""},
+    {glyph::divide, "Divide", "Key: slash", KeyKind::two_operand, glyph::divide, "/"},
+    {"ln", "Natural logarithm", "Key: L", KeyKind::function, "ln", "ln"},
     // row 2
-    {"4", KeyKind::digit, "4", ""}, {"5", KeyKind::digit, "5", ""}, {"6", KeyKind::digit, "6", ""},
-    {glyph::times, KeyKind::two_operand, glyph::times, "*"}, {"n!", KeyKind::postfix, "!", "fac"},
+    {"4", "4", "Key: 4", KeyKind::digit, "4", ""},
+    {"5", "5", "Key: 5", KeyKind::digit, "5", ""},
+    {"6", "6", "Key: 6", KeyKind::digit, "6", ""},
+    {glyph::times, "Multiply", "Key: asterisk", KeyKind::two_operand, glyph::times, "*"},
+    {"n!", "Factorial", "Key: exclamation mark", KeyKind::postfix, "!", "fac"},
     // row 3
-    {"1", KeyKind::digit, "1", ""}, {"2", KeyKind::digit, "2", ""}, {"3", KeyKind::digit, "3", ""},
-    {"-", KeyKind::two_operand, "-", "-"}, {glyph::power_key, KeyKind::two_operand, "^", "^"},
+    {"1", "1", "Key: 1", KeyKind::digit, "1", ""},
+    {"2", "2", "Key: 2", KeyKind::digit, "2", ""},
+    {"3", "3", "Key: 3", KeyKind::digit, "3", ""},
+    {"-", "Minus", "Key: minus", KeyKind::two_operand, "-", "-"},
+    {glyph::power_key, "Power", "Key: circumflex", KeyKind::two_operand, "^", "^"},
     // row 4
-    {"0", KeyKind::digit, "0", ""}, {".", KeyKind::digit, ".", ""}, {"=", KeyKind::evaluate, "", ""},
-    {"+", KeyKind::two_operand, "+", "+"}, {"%", KeyKind::two_operand, "%", "%"},
+    {"0", "0", "Key: 0", KeyKind::digit, "0", ""},
+    {".", "Decimal point", "Key: full stop or comma", KeyKind::digit, ".", ""},
+    {"=", "Equals", "Key: Return or Enter", KeyKind::evaluate, "", ""},
+    {"+", "Plus", "Key: plus", KeyKind::two_operand, "+", "+"},
+    {"%", "Remainder", "Key: percent", KeyKind::two_operand, "%", "%"},
 }};
 
 // The `btnClass` property the style sheets select on: "number", "operator" or "control".
