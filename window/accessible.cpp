@@ -3,17 +3,28 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QVariant>
 
 namespace accessible {
 namespace {
 
-// Dynamic property that marks the buttons this file presents.
-constexpr char kPushButtonMark[] = "accessiblePushButton";
+// Dynamic property that marks the corner buttons this file lists.
+constexpr char kListedMark[] = "accessibleCornerButton";
 
-class PushButtonInterface : public QAccessibleWidget {
+// The listed corner button of `window`, if it has one.
+QAbstractButton* corner_button(const QMainWindow* window) {
+    auto* bar = qobject_cast<QMenuBar*>(window->menuWidget());
+    auto* button = bar ? qobject_cast<QAbstractButton*>(bar->cornerWidget(Qt::TopRightCorner)) : nullptr;
+    return button && button->property(kListedMark).toBool() ? button : nullptr;
+}
+
+class CornerButtonInterface : public QAccessibleWidget {
 public:
-    explicit PushButtonInterface(QAbstractButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
+    explicit CornerButtonInterface(QAbstractButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
+
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(widget()->window()); }
 
     QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
 
@@ -26,22 +37,51 @@ public:
     }
 };
 
-QAccessibleInterface* push_button_factory(const QString&, QObject* object) {
-    auto* button = qobject_cast<QAbstractButton*>(object);
-    if (button && button->property(kPushButtonMark).toBool()) return new PushButtonInterface(button);
+// The window's own children, then the corner button.
+class WindowInterface : public QAccessibleWidget {
+public:
+    explicit WindowInterface(QMainWindow* window) : QAccessibleWidget(window, QAccessible::Window) {}
+
+    int childCount() const override { return QAccessibleWidget::childCount() + 1; }
+
+    QAccessibleInterface* child(int index) const override {
+        if (index != QAccessibleWidget::childCount()) return QAccessibleWidget::child(index);
+        QAbstractButton* button = corner_button(static_cast<QMainWindow*>(widget()));
+        return button ? QAccessible::queryAccessibleInterface(button) : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        const bool corner = child && child->object() == corner_button(static_cast<QMainWindow*>(widget()));
+        return corner ? QAccessibleWidget::childCount() : QAccessibleWidget::indexOfChild(child);
+    }
+};
+
+QAccessibleInterface* factory(const QString&, QObject* object) {
+    if (auto* button = qobject_cast<QAbstractButton*>(object); button && button->property(kListedMark).toBool()) {
+        return new CornerButtonInterface(button);
+    }
+    if (auto* window = qobject_cast<QMainWindow*>(object); window && corner_button(window)) {
+        return new WindowInterface(window);
+    }
     return nullptr;
+}
+
+// Drops the interface Qt may have made and cached for `object` while it was built (setting a
+// text or a title does), so that the next reader asks the factories again.
+void forget_interface(QObject* object) {
+    if (QAccessibleInterface* built = QAccessible::queryAccessibleInterface(object)) {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(built));
+    }
 }
 
 }  // namespace
 
-void present_as_push_button(QAbstractButton* button) {
-    QAccessible::installFactory(push_button_factory);  // a factory is installed only once
-    button->setProperty(kPushButtonMark, true);
-    // Setting the text while the button was built has already made and cached Qt's own interface,
-    // a check box; dropping it makes the next reader ask the factories again.
-    if (QAccessibleInterface* built = QAccessible::queryAccessibleInterface(button)) {
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(built));
-    }
+void list_corner_button(QMainWindow* window) {
+    QAccessible::installFactory(factory);  // a factory is installed only once
+    QWidget* button = window->menuBar()->cornerWidget(Qt::TopRightCorner);
+    button->setProperty(kListedMark, true);
+    forget_interface(button);
+    forget_interface(window);
 }
 
 }  // namespace accessible

@@ -110,12 +110,12 @@ void CalculatorGUI::create_theme_controls() {
     theme_btn->setCursor(Qt::PointingHandCursor);
     theme_btn->setObjectName(QStringLiteral("themeToggle"));
     theme_btn->setAccessibleDescription(QStringLiteral("Key: ") + kThemeKeys);
-    accessible::present_as_push_button(theme_btn);
     // Typing belongs to the keyboard shortcuts: a focused button would take Space for a click.
     theme_btn->setFocusPolicy(Qt::NoFocus);
     // Connected after the initial check: no style sheet exists yet.
     connect(theme_btn, &QPushButton::toggled, this, &CalculatorGUI::toggle_theme);
     menuBar()->setCornerWidget(theme_btn, Qt::TopRightCorner);
+    accessible::list_corner_button(this);
 
     toggle_theme_action = new QAction(this);
     toggle_theme_action->setShortcut(QKeySequence(kThemeKeys));

@@ -92,6 +92,12 @@ void TestAccessibility::buttons() {
     QCOMPARE(reader->role(), QAccessible::Button);
     QCOMPARE(reader->text(QAccessible::Name), name);
     QCOMPARE(reader->text(QAccessible::Description), description);
+    // Reachable from the window, each step listed by its parent, as a screen reader walks the tree.
+    for (QAccessibleInterface* node = reader; node->object() != window; node = node->parent()) {
+        QAccessibleInterface* parent = node->parent();
+        QVERIFY(parent);
+        QCOMPARE(parent->child(parent->indexOfChild(node)), node);
+    }
     // Only the display takes the focus; the keyboard types everything.
     QCOMPARE(button->focusPolicy(), Qt::NoFocus);
     QCOMPARE(QApplication::focusWidget(), display_edit);
