@@ -22,11 +22,16 @@ QAbstractButton* corner_button(const QMainWindow* window) {
 
 class CornerButtonInterface : public QAccessibleWidget {
 public:
-    explicit CornerButtonInterface(QAbstractButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
+    explicit CornerButtonInterface(QAbstractButton* button)
+        : QAccessibleWidget(button, QAccessible::Button) {}
 
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(widget()->window()); }
+    QAccessibleInterface* parent() const override {
+        return QAccessible::queryAccessibleInterface(widget()->window());
+    }
 
-    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+    QStringList actionNames() const override {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
 
     void doAction(const QString& action) override {
         if (action != pressAction()) {
@@ -54,10 +59,17 @@ public:
         const bool corner = child && child->object() == corner_button(static_cast<QMainWindow*>(widget()));
         return corner ? QAccessibleWidget::childCount() : QAccessibleWidget::indexOfChild(child);
     }
+
+    // The button lies inside the menu bar's rectangle: a reader pointing there finds the button.
+    QAccessibleInterface* childAt(int x, int y) const override {
+        QAccessibleInterface* corner = child(QAccessibleWidget::childCount());
+        return corner && corner->rect().contains(x, y) ? corner : QAccessibleWidget::childAt(x, y);
+    }
 };
 
 QAccessibleInterface* factory(const QString&, QObject* object) {
-    if (auto* button = qobject_cast<QAbstractButton*>(object); button && button->property(kListedMark).toBool()) {
+    if (auto* button = qobject_cast<QAbstractButton*>(object);
+        button && button->property(kListedMark).toBool()) {
         return new CornerButtonInterface(button);
     }
     if (auto* window = qobject_cast<QMainWindow*>(object); window && corner_button(window)) {

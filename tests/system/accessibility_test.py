@@ -4,7 +4,8 @@
 Runs inside a private D-Bus session (dbus-run-session) on an X server ($DISPLAY) and checks
 that the program's tree holds the 26 named push buttons and the named display, works the
 "Root", "9" and "Equals" buttons through their actions, reads the display's text back, hears the result
-and the clearing as text changes, and switches the appearance by the theme button.
+and the clearing as text changes, switches the appearance by the theme button, and reads
+the error box as an alert.
 
 Start-up order, as on a desktop: something holds the X server (a window manager would), the
 bus launcher starts the accessibility bus and writes its address to the root window's
@@ -22,6 +23,8 @@ import signal
 import subprocess
 import sys
 import time
+
+from gi.repository import GLib
 
 PUSH_BUTTON_NAMES = sorted([
     "Clear", "Delete last entry", "Open parenthesis", "Close parenthesis", "Root",
@@ -55,15 +58,21 @@ def start(command, **options):
 
 
 def wait_for(what, test, pump=lambda: None):
-    """Calls test() until it returns a true value, which it returns; fails after TIMEOUT."""
+    """Calls test() until it returns a true value, which it returns; fails after TIMEOUT.
+
+    An object that goes away while it is read (a closing box) fails one call, not the test."""
     deadline = time.monotonic() + TIMEOUT
+    error = ""
     while True:
         pump()
-        value = test()
+        try:
+            value = test()
+        except GLib.GError as gone:
+            value, error = None, " (last error: %s)" % gone
         if value:
             return value
         if time.monotonic() > deadline:
-            fail("timed out waiting for " + what)
+            fail("timed out waiting for " + what + error)
         time.sleep(0.05)
 
 
@@ -97,8 +106,7 @@ def tree(accessible):
 def main():
     start_accessibility_bus()
 
-    from gi.repository import GLib
-    import pyatspi
+    import pyatspi  # only once the bus is up: it looks for the bus when it is first used
 
     def pump():
         while GLib.MainContext.default().iteration(False):
@@ -178,6 +186,25 @@ def main():
     shows("")
     wait_for("a deletion from the start", lambda: any(c[:2] == ("delete", 0) for c in heard), pump)
     print("Clear on 3:", heard)
+
+    # A failure opens the error box, an alert, whose text a screen reader reads out.
+    def alert():
+        windows = [app.getChildAtIndex(i) for i in range(app.childCount)]
+        return next((w for w in windows if w is not None and w.getRole() == pyatspi.ROLE_ALERT), None)
+
+    for key in ("5", "Divide", "0"):
+        press(key)
+    shows("5 \u00f7 0")
+    press("Equals")
+    box = wait_for("the error box", alert, pump)
+    texts = [a.name for a in tree(box)]
+    if not any(text.startswith("Invalid expression:") for text in texts):
+        fail("the error box reads %s" % texts)
+    print("The error box reads:", texts)
+    by_name.update((a.name, a) for a in tree(box) if a.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+    press("OK")
+    wait_for("the error box to close", lambda: alert() is None, pump)
+    shows("5 \u00f7 0")
 
 
 try:

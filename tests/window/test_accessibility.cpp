@@ -77,7 +77,8 @@ void TestAccessibility::buttons_data() {
     QTest::newRow("=") << "=" << "Equals" << "Key: Return or Enter";
     QTest::newRow("+") << "+" << "Plus" << "Key: plus";
     QTest::newRow("%") << "%" << "Remainder" << "Key: percent";
-    QTest::newRow("theme button, dark") << QString::fromUtf8("☀") << "Switch to light appearance" << "Key: Ctrl+M";
+    QTest::newRow("theme button, dark") << QString::fromUtf8("☀") << "Switch to light appearance"
+                                        << "Key: Ctrl+M";
 }
 
 void TestAccessibility::buttons() {
