@@ -3,9 +3,9 @@
 
 Runs inside a private D-Bus session (dbus-run-session) on an X server ($DISPLAY) and checks
 that the program's tree holds the 26 named push buttons and the named display, works the
-"Root", "9" and "Equals" buttons through their actions, reads the display's text back, hears the result
-and the clearing as text changes, switches the appearance by the theme button, and reads
-the error box as an alert.
+"Root", "9" and "Equals" buttons through their actions, reads the display's text back, hears
+the result and the clearing as text changes, switches the appearance by the theme button,
+and reads the error box as an alert.
 
 Start-up order, as on a desktop: something holds the X server (a window manager would), the
 bus launcher starts the accessibility bus and writes its address to the root window's
