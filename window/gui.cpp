@@ -52,13 +52,17 @@ QString asset_path(const resources::DataDirs& dirs, const QString& name) {
     return resources::resource_path(dirs, {QStringLiteral("assets"), name});
 }
 
+// A window title shows "[*]" only when written twice: Qt takes a single one for the place of the
+// window-modified mark and drops it.
+QString title_text(QString text) { return text.replace(QLatin1String("[*]"), QLatin1String("[*][*]")); }
+
 }  // namespace
 
 CalculatorGUI::CalculatorGUI() : CalculatorGUI(resources::data_dirs()) {}
 
 CalculatorGUI::CalculatorGUI(const resources::DataDirs& data) : data_dirs(data) {
     setWindowIcon(QIcon(asset_path(data_dirs, QStringLiteral("icon-no-text.png"))));
-    setWindowTitle(kProductName + QStringLiteral(" v") + resources::read_version(data_dirs));
+    setWindowTitle(kProductName + QStringLiteral(" v") + title_text(resources::read_version(data_dirs)));
     setFixedSize(kWindowWidth, kWindowHeight);
     initUI();
 }
@@ -221,6 +225,8 @@ void CalculatorGUI::show_info() {
     box->addWidget(picture);
 
     auto* info = new QLabel(texts::about_info(version));
+    // The version is any text: shown as written, never read as markup.
+    info->setTextFormat(Qt::PlainText);
     info->setAlignment(Qt::AlignCenter);
     box->addWidget(info);
 
