@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs the build to a temporary prefix and starts the installed program on a virtual X server:
-# its title must carry the version text of the installed data folder (written here, so it differs
-# from the source tree's), and its window icon must have been loaded from there too.
+# Installs the build to a temporary prefix, checks the installed files (the desktop entry, the
+# software-centre data and the manual page must pass their validators) and starts the installed
+# program on a virtual X server: its title must carry the version text of the installed data
+# folder (written here, so it differs from the source tree's), and its window icon must have been
+# loaded from there too.
 # Usage: install_test.sh <build folder>
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -12,11 +14,35 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 for file in bin/veskaro share/veskaro/VERSION share/veskaro/assets/icon-512.png \
     share/veskaro/assets/icon-no-text.png share/applications/veskaro.desktop \
-    share/icons/hicolor/48x48/apps/veskaro.png share/icons/hicolor/scalable/apps/veskaro.svg; do
+    share/icons/hicolor/48x48/apps/veskaro.png share/icons/hicolor/scalable/apps/veskaro.svg \
+    share/metainfo/veskaro.metainfo.xml share/man/man1/veskaro.1.gz share/doc/veskaro/copyright \
+    share/doc/veskaro/changelog.gz; do
     [[ -f "$prefix/$file" ]] || fail "not installed: $file"
 done
 [[ -x "$prefix/bin/veskaro" ]] || fail "bin/veskaro is not executable"
 desktop-file-validate "$prefix/share/applications/veskaro.desktop" || fail "desktop entry does not validate"
+grep -q '^Keywords=.' "$prefix/share/applications/veskaro.desktop" || fail "desktop entry has no Keywords"
+
+# Any warning fails: appstreamcli ends non-zero on warnings and errors, not on hints.
+appstreamcli validate --no-net "$prefix/share/metainfo/veskaro.metainfo.xml" >"$work/appstream.log" 2>&1 ||
+    { cat "$work/appstream.log" >&2; fail "software-centre data does not validate"; }
+metainfo=$(<"$prefix/share/metainfo/veskaro.metainfo.xml")
+grep -q '<launchable type="desktop-id">veskaro.desktop</launchable>' <<<"$metainfo" ||
+    fail "software-centre data does not launch veskaro.desktop"
+[[ $(grep -c '<image>https://[^<]*/docs/screenshot-\(dark\|light\)\.png</image>' <<<"$metainfo") -eq 2 ]] ||
+    fail "software-centre data lacks the two screenshots"
+
+# The manual page renders without a warning and has its sections; man-db's sandbox is off, as it
+# fails in some containers.
+manual=$(MAN_DISABLE_SECCOMP=1 MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l "$prefix/share/man/man1/veskaro.1.gz" \
+    2>"$work/man.log") || { cat "$work/man.log" >&2; fail "man cannot render the manual page"; }
+[[ ! -s "$work/man.log" ]] || { cat "$work/man.log" >&2; fail "man warns about the manual page"; }
+for heading in NAME SYNOPSIS DESCRIPTION FILES "SEE ALSO"; do
+    grep -qx "$heading" <<<"$manual" || fail "the manual page has no $heading section"
+done
+grep -q 'veskaro - desktop calculator' <<<"$manual" || fail "the manual page's NAME line"
+grep -q '/share/veskaro/VERSION$' <<<"$manual" && grep -q '/share/veskaro/assets/$' <<<"$manual" ||
+    fail "the manual page's FILES do not name VERSION and assets/"
 
 version="9.8.7-installed"
 [[ "$(tr -d '[:space:]' <"$top/VERSION")" != "$version" ]] || fail "pick a version unlike the source tree's"

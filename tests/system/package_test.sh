@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the Debian package of the build with cpack in a temporary folder and checks its name,
-# its dependencies (the Qt libraries found by dpkg-shlibdeps and the two font packages) and
-# that it carries the program, its data, the desktop entry and the icon.
+# its dependencies (the Qt libraries found by dpkg-shlibdeps and the two font packages), that it
+# carries the program, its data, the desktop entry, the icon, the software-centre data, the manual
+# page, the copyright file and the changelog, and that lintian finds no error and no warning.
 # Usage: package_test.sh <build folder>
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -14,7 +15,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
     { cat "$work/cpack.log" >&2; fail "cpack failed"; }
 
-version=$(tr -d '[:space:]' <"$top/VERSION")
+# The package version is the Debian form of VERSION that the configuration worked out.
+version=$(sed -n 's/^set(CPACK_DEBIAN_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+[[ -n "$version" ]] || fail "no package version in CPackConfig.cmake"
 deb=$work/veskaro_${version}_$(dpkg --print-architecture).deb
 [[ -f "$deb" ]] || fail "no $(basename "$deb") among: $(cd "$work" && ls)"
 
@@ -30,7 +33,13 @@ done
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
 for file in ./usr/bin/veskaro ./usr/share/veskaro/VERSION ./usr/share/veskaro/assets/icon-no-text.png \
     ./usr/share/veskaro/assets/icon-512.png ./usr/share/applications/veskaro.desktop \
-    ./usr/share/icons/hicolor/256x256/apps/veskaro.png; do
+    ./usr/share/icons/hicolor/256x256/apps/veskaro.png ./usr/share/metainfo/veskaro.metainfo.xml \
+    ./usr/share/man/man1/veskaro.1.gz ./usr/share/doc/veskaro/copyright ./usr/share/doc/veskaro/changelog.gz; do
     grep -qxF "$file" <<<"$contents" || fail "package lacks $file"
 done
+
+# Informational tags are allowed: lintian's report is printed whole for the log.
+lintian --display-info --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
+    { cat "$work/lintian.log" >&2; fail "lintian reports errors or warnings"; }
+grep -v '^running with root privileges' "$work/lintian.log" | sed 's/^/lintian: /' || true
 echo "PASS: $(basename "$deb"), Depends: $depends"

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# A VERSION that is no plain number, in a copy of the checkout built in a folder outside it: it
+# configures (the project takes the numbers it starts with, the package a Debian form of the text,
+# with a message saying so), the program builds, its title shows the text as written, "[*]"
+# included, and the About window shows it as plain text: a version holding "<b>" gives an About
+# window of the same height as one holding "[b]", where markup would have run the seven lines
+# into one.
+# Usage: version_text_test.sh <C++ compiler>
+set -euo pipefail
+cxx=$1
+source "$(dirname "$0")/program_test.sh"
+
+version='2.0-beta+1 [*] <b>'
+plain_version='2.0-beta+1 [*] [b]'
+checkout=$work/checkout
+build=$work/elsewhere/build
+mkdir -p "$checkout" "$work/elsewhere"
+
+# The checkout's own files, without build folders: git's list (tracked and new files that are not
+# ignored) in a git checkout, else everything but build*/ folders.
+if git -C "$top" rev-parse --show-toplevel >/dev/null 2>&1; then
+    git -C "$top" ls-files -z --cached --others --exclude-standard |
+        while IFS= read -r -d '' file; do [[ -e "$top/$file" ]] && printf '%s\0' "$file"; done |
+        tar -C "$top" --null -T - -cf - | tar -C "$checkout" -xf -
+else
+    tar -C "$top" --exclude='./build*' --exclude=./.git -cf - . | tar -C "$checkout" -xf -
+fi
+printf '%s\n' "$version" >"$checkout/VERSION"
+
+cmake -S "$checkout" -B "$build" -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER="$cxx" \
+    >"$work/configure.log" 2>&1 || { cat "$work/configure.log" >&2; fail "configuring failed"; }
+configured=$(<"$work/configure.log")
+grep -qF 'project version: 2.0; package version: 2.0~beta+1.b' <<<"$configured" ||
+    { cat "$work/configure.log" >&2; fail "the derived versions"; }
+grep -qF 'cannot be a Debian version as written' <<<"$configured" || fail "no message about the package version"
+grep -qxF 'set(CPACK_DEBIAN_PACKAGE_VERSION "2.0~beta+1.b")' "$build/CPackConfig.cmake" ||
+    fail "the package is not versioned 2.0~beta+1.b"
+
+cmake --build "$build" --target veskaro -j2 >"$work/build.log" 2>&1 ||
+    { tail -n 50 "$work/build.log" >&2; fail "building failed"; }
+[[ "$(<"$build/VERSION")" == "$version" ]] || fail "no copy of VERSION beside the program"
+[[ ! -e "$work/elsewhere/VERSION" ]] || fail "the build folder's parent must hold no VERSION"
+
+# The About window's height, opened with Ctrl+I and closed with Escape.
+about_height() {
+    xdotool windowfocus --sync "$window"
+    xdotool key ctrl+i
+    local about height
+    about=$(timeout 10 xdotool search --sync --onlyvisible --name '^About$' | head -n 1) || fail "no About window"
+    height=$(xwininfo -id "$about" | awk '/^ *Height:/ {print $2}')
+    xdotool key Escape
+    for ((i = 0; i < 100; i++)); do
+        xdotool search --onlyvisible --name '^About$' >/dev/null 2>&1 || break
+        sleep 0.1
+    done
+    echo "$height"
+}
+
+start_xvfb
+"$build/veskaro" >"$work/program.log" 2>&1 &
+program_pid=$!
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^VESKARO v' | head -n 1) ||
+    fail "no VESKARO window appeared"
+title=$(xprop -id "$window" _NET_WM_NAME)
+[[ "$title" == "_NET_WM_NAME(UTF8_STRING) = \"VESKARO v$version\"" ]] || fail "title: $title"
+
+marked_height=$(about_height)
+printf '%s\n' "$plain_version" >"$build/VERSION"
+plain_height=$(about_height)
+[[ -n "$marked_height" && "$marked_height" == "$plain_height" ]] ||
+    fail "About window of height $marked_height for '$version', $plain_height for '$plain_version'"
+
+kill -TERM "$program_pid"
+wait "$program_pid" 2>/dev/null || true
+program_pid=""
+echo "PASS: VERSION '$version' configures, builds and shows as written (About height $marked_height)"
