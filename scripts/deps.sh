@@ -8,7 +8,7 @@ build_packages=(cmake make g++ qtbase5-dev libboost-dev)
 run_packages=(fonts-liberation fonts-symbola xvfb xauth)
 test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils locales
                clang libclang-rt-14-dev desktop-file-utils dpkg-dev file xclip libx11-dev
-               dbus-daemon at-spi2-core python3-pyatspi)
+               dbus-daemon at-spi2-core python3-pyatspi lintian appstream man-db)
 
 case "${1:-run}" in
     run) wanted=("${build_packages[@]}" "${run_packages[@]}") ;;
