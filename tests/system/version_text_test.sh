@@ -17,13 +17,14 @@ build=$work/elsewhere/build
 mkdir -p "$checkout" "$work/elsewhere"
 
 # The checkout's own files, without build folders: git's list (tracked and new files that are not
-# ignored) in a git checkout, else everything but build*/ folders.
+# ignored) in a git checkout, else everything but the build folders that git would ignore.
 if git -C "$top" rev-parse --show-toplevel >/dev/null 2>&1; then
     git -C "$top" ls-files -z --cached --others --exclude-standard |
-        while IFS= read -r -d '' file; do [[ -e "$top/$file" ]] && printf '%s\0' "$file"; done |
+        while IFS= read -r -d '' file; do [[ ! -e "$top/$file" ]] || printf '%s\0' "$file"; done |
         tar -C "$top" --null -T - -cf - | tar -C "$checkout" -xf -
 else
-    tar -C "$top" --exclude='./build*' --exclude=./.git -cf - . | tar -C "$checkout" -xf -
+    tar -C "$top" --exclude='./build*' --exclude='./out*' --exclude='./cmake-build*' --exclude=./.git -cf - . |
+        tar -C "$checkout" -xf -
 fi
 printf '%s\n' "$version" >"$checkout/VERSION"
 
