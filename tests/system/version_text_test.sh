@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # A VERSION that is no plain number, in a copy of the checkout built in a folder outside it: it
 # configures (the project takes the numbers it starts with, the package a Debian form of the text,
-# with a message saying so), the program builds, its title shows the text as written, "[*]"
-# included, and the About window shows it as plain text: a version holding "<b>" gives an About
-# window of the same height as one holding "[b]", where markup would have run the seven lines
-# into one.
+# with a message saying so, the software-centre data the text itself), the program builds, its
+# title shows the text as written, "[*]" included, and the About window shows it as plain text:
+# a version holding "<b>" gives an About window of the same height as one holding "[b]", where
+# markup would have run the seven lines into one.
 # Usage: version_text_test.sh <C++ compiler>
 set -euo pipefail
 cxx=$1
@@ -36,6 +36,11 @@ grep -qF 'project version: 2.0; package version: 2.0~beta+1.b' <<<"$configured" 
 grep -qF 'cannot be a Debian version as written' <<<"$configured" || fail "no message about the package version"
 grep -qxF 'set(CPACK_DEBIAN_PACKAGE_VERSION "2.0~beta+1.b")' "$build/CPackConfig.cmake" ||
     fail "the package is not versioned 2.0~beta+1.b"
+# The software-centre release carries the text, escaped for XML.
+metainfo=$build/packaging/veskaro.metainfo.xml
+grep -qF '<release version="2.0-beta+1 [*] &lt;b&gt;" ' "$metainfo" || fail "the release entry: $(grep '<release' "$metainfo")"
+appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 ||
+    { cat "$work/appstream.log" >&2; fail "the software-centre data does not validate"; }
 
 cmake --build "$build" --target veskaro -j2 >"$work/build.log" 2>&1 ||
     { tail -n 50 "$work/build.log" >&2; fail "building failed"; }
