@@ -17,6 +17,7 @@ public:
         QString text;              // a message box's text
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QStringList labels;        // the texts of a dialog's labels, top to bottom
+        QList<Qt::TextFormat> formats;  // how each of those labels reads its text
         bool picture = false;      // whether one of the labels shows a picture
         QImage image;              // the box as drawn
         Qt::WindowFlags flags;
@@ -44,6 +45,7 @@ private:
         }
         for (const QLabel* label : dialog->findChildren<QLabel*>()) {
             box.labels << label->text();
+            box.formats << label->textFormat();
             box.picture = box.picture || !label->pixmap(Qt::ReturnByValue).isNull();
         }
         boxes << box;

@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QWindow>
 
 #include <memory>
 
@@ -23,6 +24,8 @@ private slots:
     void commands_data();
     void commands();
     void about_follows_the_version_file();
+    void version_shown_as_written_data();
+    void version_shown_as_written();
 
 private:
     std::unique_ptr<QTemporaryDir> data;  // <data>/bin stands for the program's folder
@@ -182,6 +185,38 @@ void TestMenus::about_follows_the_version_file() {
         }
     }
     QCOMPARE(red.size(), QSize(96, 48));
+}
+
+void TestMenus::version_shown_as_written_data() {
+    QTest::addColumn<QByteArray>("version");
+    QTest::newRow("markup") << QByteArray("<b>2.0</b>");
+    QTest::newRow("image tag") << QByteArray("<img src=\"/etc/hostname\">1.0");
+    QTest::newRow("modified mark") << QByteArray("1.0[*]");
+    QTest::newRow("doubled and bracketed marks") << QByteArray("[*][*] [[*]] 2.0-beta+1 [*] <b>");
+    QTest::newRow("two lines") << QByteArray("2.0\n<i>beta</i>");
+}
+
+// Whatever VERSION holds, the title bar and the About window show it as written: not as markup,
+// and "[*]" not taken for the window-modified mark.
+void TestMenus::version_shown_as_written() {
+    QFETCH(QByteArray, version);
+    const QString text = QString::fromUtf8(version);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    version_files::place(folder.filePath("bin"), version + "\n");
+    CalculatorGUI shown(resources::data_dirs_for(folder.filePath("bin")));
+    shown.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shown));
+    QCOMPARE(shown.windowHandle()->title(), "VESKARO v" + text);
+
+    // Through the item itself: the fixture's window holds the same application-wide shortcut.
+    ModalCatcher catcher;
+    for (QAction* action : shown.menuBar()->actions()) {
+        if (action->text() == "About") action->trigger();
+    }
+    QCOMPARE(catcher.boxes.size(), 1);
+    QCOMPARE(catcher.boxes.first().labels.at(2), about_info(text));
+    QCOMPARE(catcher.boxes.first().formats.at(2), Qt::PlainText);
 }
 
 QTEST_MAIN(TestMenus)
