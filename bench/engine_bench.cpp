@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "infixtopost.h"
 
@@ -39,6 +41,57 @@ std::string flat_expression(std::size_t tokens) {
             count += 6;
         } else {
             text.append(" ").append(a);
+            count += 2;
+        }
+    }
+    return text;
+}
+
+// Numbers as people type them: integers of one to four digits, decimals with two or three places,
+// and now and then a leading zero or an exponent ("12.75", "0.125", "3.5e-4"). A fixed
+// linear congruential sequence picks them, so every run measures the same text.
+class TypedNumbers {
+  public:
+    std::string next() {
+        const unsigned shape = draw(10);
+        if (shape < 4) return digits(1 + draw(4));  // "7", "42", "815", "2024"
+        if (shape < 8) return digits(1 + draw(3)) + "." + digits(2 + draw(2), true);  // "12.75"
+        if (shape < 9) return "0." + digits(3, true);                                 // "0.125"
+        return digits(1) + "." + digits(1, true) + "e-" + digits(1);                  // "3.5e-4"
+    }
+
+  private:
+    unsigned draw(unsigned n) {
+        state_ = state_ * 6364136223846793005u + 1442695040888963407u;
+        return static_cast<unsigned>(state_ >> 33) % n;
+    }
+    // `count` digits; the first is not zero unless `any_first`, so no number is zero.
+    std::string digits(unsigned count, bool any_first = false) {
+        std::string text;
+        for (unsigned i = 0; i < count; ++i) {
+            const unsigned d = (i == 0 && !any_first) ? 1 + draw(9) : draw(10);
+            text.push_back(static_cast<char>('0' + d));
+        }
+        if (any_first && text.find_first_not_of('0') == std::string::npos) text.back() = '5';
+        return text;
+    }
+    unsigned long long state_ = 20240501;
+};
+
+// A flat expression of about `tokens` tokens over typed numbers, with the four arithmetic operators
+// and the remainder, and a parenthesised pair every fifth step. No step can fail.
+std::string typed_expression(std::size_t tokens) {
+    static constexpr std::string_view kOperators[] = {"+", "*", "-", "/", "+", "%", "-", "*"};
+    TypedNumbers numbers;
+    std::string text = numbers.next();
+    std::size_t count = 1;
+    for (std::size_t i = 1; count + 2 <= tokens; ++i) {
+        text.append(" ").append(kOperators[i % std::size(kOperators)]);
+        if (i % 5 == 0 && count + 6 <= tokens) {
+            text.append(" ( ").append(numbers.next()).append(" + ").append(numbers.next()).append(" )");
+            count += 6;
+        } else {
+            text.append(" ").append(numbers.next());
             count += 2;
         }
     }
@@ -130,33 +183,39 @@ void run_ratio(benchmark::State& state, const std::string& text) {
                               std::chrono::duration<double>(floor_time).count();
 }
 
-void BM_Engine_Flat(benchmark::State& state) {
-    run_engine(state, flat_expression(static_cast<std::size_t>(state.range(0))));
-}
-void BM_Floor_Flat(benchmark::State& state) {
-    run_floor(state, flat_expression(static_cast<std::size_t>(state.range(0))));
-}
-void BM_Ratio_Flat(benchmark::State& state) {
-    run_ratio(state, flat_expression(static_cast<std::size_t>(state.range(0))));
-}
-void BM_Engine_Nested(benchmark::State& state) {
-    run_engine(state, nested_expression(static_cast<std::size_t>(state.range(0))));
-}
-void BM_Floor_Nested(benchmark::State& state) {
-    run_floor(state, nested_expression(static_cast<std::size_t>(state.range(0))));
-}
-void BM_Ratio_Nested(benchmark::State& state) {
-    run_ratio(state, nested_expression(static_cast<std::size_t>(state.range(0))));
-}
-
 }  // namespace
 
-BENCHMARK(BM_Floor_Flat)->Arg(10)->Arg(1000)->Arg(100000)->Arg(1000000);
-BENCHMARK(BM_Engine_Flat)->Arg(10)->Arg(1000)->Arg(100000)->Arg(1000000);
-BENCHMARK(BM_Ratio_Flat)->Arg(10)->Arg(1000)->Arg(100000)->Arg(1000000);
-// Depth in parentheses: 1,000 and 100,000 open at once (four tokens per level).
-BENCHMARK(BM_Floor_Nested)->Arg(1000)->Arg(100000);
-BENCHMARK(BM_Engine_Nested)->Arg(1000)->Arg(100000);
-BENCHMARK(BM_Ratio_Nested)->Arg(1000)->Arg(100000);
-
-BENCHMARK_MAIN();
+// Every text at its sizes, three ways: BM_Floor_*, BM_Engine_* and BM_Ratio_* ("BM_Ratio_Typed/1000").
+int main(int argc, char** argv) {
+    struct Text {
+        const char* name;
+        std::string (*build)(std::size_t tokens);  // nested_expression takes a depth instead
+        std::vector<std::size_t> sizes;
+    };
+    const Text texts[] = {
+        {"Flat", flat_expression, {10, 1000, 100000, 1000000}},
+        {"Typed", typed_expression, {10, 1000, 100000, 1000000}},
+        // Depth in parentheses: 1,000 and 100,000 open at once (four tokens per level).
+        {"Nested", nested_expression, {1000, 100000}},
+    };
+    using Run = void (*)(benchmark::State&, const std::string&);
+    const std::pair<const char*, Run> ways[] = {
+        {"Floor", run_floor}, {"Engine", run_engine}, {"Ratio", run_ratio}};
+    for (const Text& text : texts) {
+        for (const auto& [way, run] : ways) {
+            for (const std::size_t size : text.sizes) {
+                const std::string name =
+                    std::string("BM_") + way + "_" + text.name + "/" + std::to_string(size);
+                benchmark::RegisterBenchmark(name.c_str(),
+                                             [build = text.build, run = run, size](benchmark::State& state) {
+                                                 run(state, build(size));
+                                             });
+            }
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

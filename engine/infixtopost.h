@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "evaluation_error.h"
+#include "number.h"  // is_operand and number_value belong to the same vocabulary
 
 // Conversion of an infix token string to postfix, and evaluation of postfix strings.
 // Tokens are separated by runs of ASCII white space (space, tab, line feed, vertical tab,
@@ -26,15 +27,7 @@ double eval_postfix(std::string_view postfix_string);
 // Level of "(" (0) or an operator token (1 to 4); throws "Unknown operator: x" otherwise.
 int eval_precedence(std::string_view token);
 
-// True when the whole token is a decimal number ("-1_000.5e3", "inf", "NaN"). Never throws.
-bool is_operand(std::string_view token);
-
 // True for the nine operator tokens + - * / % ^ sqt fac ln. Never throws.
 bool is_operator(std::string_view token);
-
-// The double nearest to a number token (ties to even), independent of the process locale;
-// overflow gives a signed infinity and underflow a signed zero.
-// Throws EvaluationError "Not a number: x" when the token is not a number.
-double number_value(std::string_view token);
 
 }  // namespace infixtopost

@@ -25,8 +25,6 @@ class Factorial {
     explicit Factorial(const Limbs& limbs) : limbs_(limbs), too_large_(false) {}
 
     bool is_too_large() const { return too_large_; }
-    // The exact value's limbs, least significant first; all zero for the too-large factorial.
-    const Limbs& limbs() const { return limbs_; }
 
     // The double nearest to the exact value (ties to even).
     // Throws EvaluationError "Factorial is too large to be held as a double" for the too-large factorial.

@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <limits>
 #include <string>
 
-#include "double_match.h"
+#include "expectations.h"
 
 namespace {
 
@@ -88,11 +87,7 @@ TEST_P(Conversion, GivesPostfixOrFailure) {
         EXPECT_EQ(infixtopost::InfixToPostFix(row.infix), row.postfix);
         return;
     }
-    try {
-        ADD_FAILURE() << "no failure, got \"" << infixtopost::InfixToPostFix(row.infix) << '"';
-    } catch (const EvaluationError& e) {
-        EXPECT_STREQ(e.what(), row.error);
-    }
+    EXPECT_TRUE(FailsWith([&] { return infixtopost::InfixToPostFix(row.infix); }, row.error));
 }
 
 INSTANTIATE_TEST_SUITE_P(Infixtopost, Conversion, ::testing::ValuesIn(kConversionRows), RowName());
@@ -136,144 +131,11 @@ TEST_P(Token, IsOperatorAndPrecedence) {
         EXPECT_EQ(infixtopost::eval_precedence(row.token), row.level);
         return;
     }
-    try {
-        ADD_FAILURE() << "no failure, got " << infixtopost::eval_precedence(row.token);
-    } catch (const EvaluationError& e) {
-        EXPECT_EQ(e.what(), "Unknown operator: " + std::string(row.token));
-    }
+    EXPECT_TRUE(FailsWith([&] { return infixtopost::eval_precedence(row.token); },
+                          "Unknown operator: " + std::string(row.token)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Infixtopost, Token, ::testing::ValuesIn(kTokenRows), RowName());
-
-// ---------------------------------------------------------------------------------------------
-// Number syntax and value
-
-struct NumberRow {
-    const char* name;
-    std::string token;
-    bool accepted;
-    double value;  // bit-exact, for accepted tokens
-};
-void PrintTo(const NumberRow& row, std::ostream* os) { *os << row.name; }
-
-const NumberRow kNumberRows[] = {
-    {"integer", "5", true, 5},
-    {"trailing_point", "5.", true, 5},
-    {"leading_point", ".5", true, 0.5},
-    {"leading_zeros", "05.250", true, 5.25},
-    {"plus_sign", "+5", true, 5},
-    {"minus_sign", "-5", true, -5},
-    {"negative_zero", "-0", true, -0.0},
-    {"negative_zero_point", "-0.0e-999", true, -0.0},
-    {"nearest_double", "0.1", true, 0.1},
-    {"tie_rounds_to_even", "9007199254740993", true, 9007199254740992.0},
-    {"exponent", "1.5e3", true, 1500},
-    {"capital_exponent_with_sign", "25E-1", true, 2.5},
-    {"underscore_in_whole_part", "1_000", true, 1000},
-    {"underscore_in_fraction", "1.5_5", true, 1.55},
-    {"underscore_in_exponent", "1e1_0", true, 1e10},
-    {"underscores_everywhere", "-1_0.2_5e+0_1", true, -102.5},
-    {"long_numeral_with_underscores",
-     "0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0"
-     "_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_0_7.5",
-     true, 7.5},
-    {"largest_double", "1.7976931348623157e308", true, 1.7976931348623157e308},
-    {"overflow_is_infinity", "1e400", true, kInf},
-    {"overflow_keeps_sign", "-1e400", true, -kInf},
-    {"overflow_just_past_largest", "1.7976931348623159e308", true, kInf},
-    {"overflow_from_fraction", "0.01e311", true, kInf},
-    {"overflow_with_underscores", "-1_0e30_8", true, -kInf},
-    {"overflow_huge_exponent", "1e99999999999999999999999", true, kInf},
-    {"subnormal", "1e-320", true, 1e-320},
-    {"smallest_subnormal", "4.9e-324", true, 4.9406564584124654e-324},
-    {"just_above_half_smallest_subnormal", "2.4703282292062328e-324", true, 4.9406564584124654e-324},
-    {"underflow_is_zero", "1e-400", true, 0.0},
-    {"underflow_keeps_sign", "-1e-400", true, -0.0},
-    {"underflow_just_below_half_smallest", "-2.4703282292062327e-324", true, -0.0},
-    {"underflow_from_large_mantissa", "1000e-327", true, 0.0},
-    {"underflow_huge_negative_exponent", "-1e-99999999999999999999999", true, -0.0},
-    {"zero_with_huge_exponent", "0e99999999999999999999", true, 0.0},
-    {"inf", "inf", true, kInf},
-    {"inf_mixed_case", "Inf", true, kInf},
-    {"infinity_capitals", "INFINITY", true, kInf},
-    {"minus_infinity", "-Infinity", true, -kInf},
-    {"plus_inf", "+inf", true, kInf},
-    {"nan_mixed_case", "NaN", true, kNaN},
-    {"signed_nan", "-nan", true, kNaN},
-    {"hexadecimal", "0x10", false, 0},
-    {"exponent_without_digits", "1e", false, 0},
-    {"exponent_sign_without_digits", "1e+", false, 0},
-    {"exponent_without_mantissa", "e5", false, 0},
-    {"lone_point", ".", false, 0},
-    {"lone_plus", "+", false, 0},
-    {"lone_minus", "-", false, 0},
-    {"empty", "", false, 0},
-    {"two_points", "1.2.3", false, 0},
-    {"two_minus_signs", "--5", false, 0},
-    {"two_signs", "+-5", false, 0},
-    {"comma", "1,5", false, 0},
-    {"nan_with_payload", "nan(1)", false, 0},
-    {"digit_before_word", "5inf", false, 0},
-    {"truncated_infinity", "infin", false, 0},
-    {"infinity_with_tail", "infinityy", false, 0},
-    {"double_underscore", "1__0", false, 0},
-    {"leading_underscore", "_1", false, 0},
-    {"trailing_underscore", "1_", false, 0},
-    {"underscore_before_point", "1_.5", false, 0},
-    {"underscore_after_point", "1._5", false, 0},
-    {"underscore_before_exponent", "1_e5", false, 0},
-    {"underscore_after_exponent", "1e_5", false, 0},
-    {"underscore_after_sign", "-_1", false, 0},
-    {"point_in_exponent", "1e2.5", false, 0},
-    {"inner_space", "1 0", false, 0},
-    {"turkish_dotted_capital_i", "\xC4\xB0nf", false, 0},
-    {"turkish_dotless_small_i", "\xC4\xB1nf", false, 0},
-    {"fullwidth_digit", "\xEF\xBC\x91", false, 0},
-};
-
-class Number : public ::testing::TestWithParam<NumberRow> {};
-
-TEST_P(Number, SyntaxAndValue) {
-    const NumberRow& row = GetParam();
-    EXPECT_EQ(infixtopost::is_operand(row.token), row.accepted);
-    if (row.accepted) {
-        EXPECT_TRUE(SameDouble(infixtopost::number_value(row.token), row.value));
-        return;
-    }
-    try {
-        ADD_FAILURE() << "no failure, got " << infixtopost::number_value(row.token);
-    } catch (const EvaluationError& e) {
-        EXPECT_EQ(e.what(), "Not a number: " + row.token);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Infixtopost, Number, ::testing::ValuesIn(kNumberRows), RowName());
-
-// The same numbers under locales whose decimal point or case rules differ from C's.
-class NumberUnderLocale : public ::testing::TestWithParam<const char*> {
-  protected:
-    void TearDown() override { std::setlocale(LC_ALL, "C"); }
-};
-
-TEST_P(NumberUnderLocale, ReadsAsInTheCLocale) {
-    if (std::setlocale(LC_ALL, GetParam()) == nullptr) {
-        GTEST_SKIP() << "locale " << GetParam() << " is not generated on this machine";
-    }
-    for (const NumberRow& row : kNumberRows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(infixtopost::is_operand(row.token), row.accepted);
-        if (row.accepted) {
-            EXPECT_TRUE(SameDouble(infixtopost::number_value(row.token), row.value));
-        }
-    }
-    EXPECT_TRUE(SameDouble(infixtopost::eval_postfix(infixtopost::InfixToPostFix("1.5 + 2.25 * INF")), kInf));
-    EXPECT_TRUE(SameDouble(infixtopost::eval_postfix(infixtopost::InfixToPostFix("1.5 + 2.25")), 3.75));
-}
-
-INSTANTIATE_TEST_SUITE_P(Infixtopost, NumberUnderLocale, ::testing::Values("de_DE.UTF-8", "tr_TR.UTF-8"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param).substr(0, 5);
-                         });
 
 // ---------------------------------------------------------------------------------------------
 // Evaluation of postfix strings
@@ -381,11 +243,7 @@ TEST_P(Evaluation, GivesValueOrFailure) {
         EXPECT_TRUE(SameDouble(infixtopost::eval_postfix(row.postfix), row.value));
         return;
     }
-    try {
-        ADD_FAILURE() << "no failure, got " << infixtopost::eval_postfix(row.postfix);
-    } catch (const EvaluationError& e) {
-        EXPECT_STREQ(e.what(), row.error);
-    }
+    EXPECT_TRUE(FailsWith([&] { return infixtopost::eval_postfix(row.postfix); }, row.error));
 }
 
 INSTANTIATE_TEST_SUITE_P(Infixtopost, Evaluation, ::testing::ValuesIn(kEvaluationRows), RowName());

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <limits>
 
-#include "double_match.h"
+#include "expectations.h"
 
 namespace {
 
@@ -147,12 +147,7 @@ TEST_P(Operation, GivesResultOrFailure) {
         EXPECT_TRUE(SameDouble(row.operation(row.a, row.b), row.expected));
         return;
     }
-    try {
-        const double unexpected = row.operation(row.a, row.b);
-        ADD_FAILURE() << "no failure, got " << unexpected;
-    } catch (const EvaluationError& e) {
-        EXPECT_STREQ(e.what(), row.error);
-    }
+    EXPECT_TRUE(FailsWith([&] { return row.operation(row.a, row.b); }, row.error));
 }
 
 INSTANTIATE_TEST_SUITE_P(Mathlib, Operation, ::testing::ValuesIn(kOperationRows), RowName());
@@ -197,12 +192,7 @@ class Fac : public ::testing::TestWithParam<FactorialRow> {};
 TEST_P(Fac, GivesExactValueNearestDoubleOrFailure) {
     const FactorialRow& row = GetParam();
     if (row.digits == nullptr && row.error != nullptr) {
-        try {
-            mathlib::fac(row.n);
-            ADD_FAILURE() << "no failure";
-        } catch (const EvaluationError& e) {
-            EXPECT_STREQ(e.what(), row.error);
-        }
+        EXPECT_TRUE(FailsWith([&] { mathlib::fac(row.n); }, row.error));
         return;
     }
     const auto start = std::chrono::steady_clock::now();
@@ -217,24 +207,14 @@ TEST_P(Fac, GivesExactValueNearestDoubleOrFailure) {
         return;
     }
     EXPECT_TRUE(f.is_too_large());
-    try {
-        f.to_double();
-        ADD_FAILURE() << "no failure";
-    } catch (const EvaluationError& e) {
-        EXPECT_STREQ(e.what(), row.error);
-    }
+    EXPECT_TRUE(FailsWith([&] { return f.to_double(); }, row.error));
 }
 
 INSTANTIATE_TEST_SUITE_P(Mathlib, Fac, ::testing::ValuesIn(kFactorialRows), RowName());
 
 TEST(Mathlib, FacOfDoubleFailsWhateverItsValue) {
     for (const double n : {5.0, 0.0, 2.5}) {
-        try {
-            mathlib::fac(n);
-            ADD_FAILURE() << "no failure for " << n;
-        } catch (const EvaluationError& e) {
-            EXPECT_STREQ(e.what(), "n must be an integer");
-        }
+        EXPECT_TRUE(FailsWith([&] { mathlib::fac(n); }, "n must be an integer")) << "for " << n;
     }
 }
 

@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "evaluation_error.h"
 
 // Bit-exact comparison of doubles, so that -0 differs from +0; any NaN matches any NaN.
 inline ::testing::AssertionResult SameDouble(double actual, double expected) {
@@ -18,6 +22,25 @@ inline ::testing::AssertionResult SameDouble(double actual, double expected) {
     char text[80];
     std::snprintf(text, sizeof text, "got %.17g, expected %.17g", actual, expected);
     return ::testing::AssertionFailure() << text;
+}
+
+// Checks that `call` fails with EvaluationError carrying exactly `message`; otherwise says what
+// it returned or which message it carried.
+template <class Call>
+::testing::AssertionResult FailsWith(const Call& call, std::string_view message) {
+    try {
+        if constexpr (std::is_void_v<decltype(call())>) {
+            call();
+            return ::testing::AssertionFailure() << "no failure";
+        } else {
+            const auto result = call();
+            return ::testing::AssertionFailure() << "no failure, got " << ::testing::PrintToString(result);
+        }
+    } catch (const EvaluationError& e) {
+        if (e.what() == message) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "failed with \"" << e.what() << "\", expected \"" << message << '"';
+    }
 }
 
 // Row names for INSTANTIATE_TEST_SUITE_P: every row struct has a `name` member.
