@@ -137,6 +137,17 @@ Op find_word_operator(std::string_view token) {
     return Op::none;
 }
 
+// Each entry's text and the space after it in four bytes, for a copy of fixed size.
+constexpr auto kOperatorsWithSpace = [] {
+    std::array<std::array<char, 4>, std::size(kOperators)> texts{};
+    for (std::size_t i = 0; i < std::size(kOperators); ++i) {
+        const std::string_view token = kOperators[i].token;
+        for (std::size_t j = 0; j < token.size(); ++j) texts[i][j] = token[j];
+        texts[i][token.size()] = ' ';
+    }
+    return texts;
+}();
+
 // The table entry a token names exactly, or Op::none (numbers among them).
 Op find_operator(std::string_view token) {
     if (token.size() == 1) return kOneCharacterOperators[static_cast<unsigned char>(token[0])];
@@ -218,17 +229,24 @@ int eval_precedence(std::string_view token) {
 // tightly ("^" alone is right-associative, so it waits for an equal level).
 std::string InfixToPostFix(std::string_view parse_string) {
     // Every token and its space fit in the input's length + 1, so the output is written in place
-    // and cut to size at the end.
-    std::string output(parse_string.size() + 1, '\0');
+    // and cut to size at the end. Short tokens are copied as one block of kBlock bytes, for which
+    // the output keeps room at its end and the input is read only where it holds them.
+    constexpr std::size_t kBlock = 16;
+    std::string output(parse_string.size() + 1 + kBlock, '\0');
     char* out = output.data();
-    const auto emit = [&out](std::string_view token) {
-        if (token.size() <= 8) {  // most tokens: cheaper than a call to memcpy
-            for (const char c : token) *out++ = c;
+    const char* const input_end = parse_string.data() + parse_string.size();
+    const auto emit = [&out, input_end](std::string_view token) {
+        if (token.size() <= kBlock && input_end - token.data() >= static_cast<std::ptrdiff_t>(kBlock)) {
+            std::memcpy(out, token.data(), kBlock);
         } else {
             std::memcpy(out, token.data(), token.size());
-            out += token.size();
         }
+        out += token.size();
         *out++ = ' ';
+    };
+    const auto emit_operator = [&out](Op op) {
+        std::memcpy(out, kOperatorsWithSpace[static_cast<int>(op)].data(), 4);
+        out += info(op).token.size() + 1;
     };
     std::vector<Op> operators;  // "(" and operators
     operators.reserve(parse_string.size() / 2 + 1);
@@ -248,7 +266,7 @@ std::string InfixToPostFix(std::string_view parse_string) {
                 break;
             case Op::right_paren:
                 while (!operators.empty() && operators.back() != Op::left_paren) {
-                    emit(info(operators.back()).token);
+                    emit_operator(operators.back());
                     operators.pop_back();
                 }
                 if (operators.empty()) throw EvaluationError("No left parenthesis found");
@@ -259,7 +277,7 @@ std::string InfixToPostFix(std::string_view parse_string) {
                 while (!operators.empty()) {
                     const int q = info(operators.back()).level;
                     if (!(p < q || (p == q && op != Op::pow))) break;
-                    emit(info(operators.back()).token);
+                    emit_operator(operators.back());
                     operators.pop_back();
                 }
                 operators.push_back(op);
@@ -269,7 +287,7 @@ std::string InfixToPostFix(std::string_view parse_string) {
     }
     while (!operators.empty()) {
         if (operators.back() == Op::left_paren) throw EvaluationError("Mismatched parenthesis");
-        emit(info(operators.back()).token);
+        emit_operator(operators.back());
         operators.pop_back();
     }
     output.resize(static_cast<std::size_t>(out - output.data()));
