@@ -71,6 +71,7 @@ std::int64_t factorial_argument(double v) {
     return static_cast<std::int64_t>(v);
 }
 
+// fac: the popped value must be a whole number; its exact factorial is pushed.
 void apply_fac(OperandStack& stack) {
     const double v = stack.pop();
     if (!std::isfinite(v) || v != std::trunc(v))
@@ -78,6 +79,7 @@ void apply_fac(OperandStack& stack) {
     stack.push(mathlib::fac(factorial_argument(v)));
 }
 
+// ln of the popped value.
 void apply_ln(OperandStack& stack) { stack.push(mathlib::ln(stack.pop())); }
 
 using Apply = void (*)(OperandStack&);
@@ -106,8 +108,10 @@ constexpr Operator kOperators[] = {
     {")", -1, 0, nullptr},
 };
 
+// The row of a table entry (not of Op::none).
 constexpr const Operator& info(Op op) { return kOperators[static_cast<int>(op)]; }
-constexpr bool is_operator(Op op) { return info(op).apply != nullptr; }
+// An operator, as opposed to a parenthesis.
+constexpr bool is_operation(Op op) { return info(op).apply != nullptr; }
 
 // Lookups derived from the table: the entry of each one-character token, and the entries
 // spelled as words.
@@ -213,7 +217,7 @@ class Lexer {
 
 bool is_operator(std::string_view token) {
     const Op op = find_operator(token);
-    return op != Op::none && is_operator(op);
+    return op != Op::none && is_operation(op);
 }
 
 // level("(") = 0; level(operator) = its row's level; anything else fails.
@@ -302,7 +306,7 @@ double eval_postfix(std::string_view postfix_string) {
     while (tokens.next()) {
         if (tokens.kind() == Kind::number) {
             stack.push(tokens.value());
-        } else if (tokens.kind() == Kind::table_entry && is_operator(tokens.op())) {
+        } else if (tokens.kind() == Kind::table_entry && is_operation(tokens.op())) {
             const Operator& op = info(tokens.op());
             if (stack.size() < op.operands)
                 throw EvaluationError("Not enough operands for " + std::string(op.token));
