@@ -218,8 +218,12 @@ void CalculatorGUI::show_info() {
     const QPixmap image(asset_path(data_dirs, QStringLiteral("icon-512.png")));
     auto* picture = new QLabel;
     if (!image.isNull()) {
-        picture->setPixmap(
-            image.scaled(kAboutImageSize, kAboutImageSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        // Scaled for the screen's pixel density, so it stays sharp on a scaled desktop.
+        const qreal ratio = devicePixelRatioF();
+        const int side = qRound(kAboutImageSize * ratio);
+        QPixmap scaled = image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        scaled.setDevicePixelRatio(ratio);
+        picture->setPixmap(scaled);
     }
     picture->setAlignment(Qt::AlignCenter);
     box->addWidget(picture);
