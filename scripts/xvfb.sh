@@ -7,8 +7,9 @@ xvfb_pid=""
 start_xvfb() {
     local screen=${1:-1280x1024x24} number_file
     number_file=$(mktemp)
-    # -displayfd picks a free display and writes its number once the server is ready.
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$number_file" 2>/dev/null &
+    # -displayfd picks a free display and writes its number once the server is ready. -noreset
+    # keeps the root window's properties (the xrdb resources) when the last client leaves.
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$number_file" 2>/dev/null &
     xvfb_pid=$!
     local tries
     for ((tries = 0; tries < 200; tries++)); do

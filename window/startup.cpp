@@ -16,11 +16,10 @@ namespace {
 // The X resource database is one text property of the root window; read at most this many bytes.
 constexpr uint32_t kMaxResourceBytes = 1 << 20;
 
-// Whether the X server in DISPLAY carries a desktop scale (Xft.dpi). True when there is no X
-// server to ask: whatever platform starts then, the scaling is Qt's to decide.
+// Whether the X server in DISPLAY carries a desktop scale (Xft.dpi); false when there is none.
 bool x_server_sets_scale() {
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    bool has_dpi = true;
+    bool has_dpi = false;
     if (!xcb_connection_has_error(connection)) {
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
         const xcb_get_property_cookie_t cookie =
@@ -53,9 +52,13 @@ void enable_high_dpi() {
     // and QT_SCALE_FACTOR_ROUNDING_POLICY override the rounding policy set here.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
-    // A Wayland compositor gives its scale to the window itself; the attribute changes nothing there.
-    const bool x11 = qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsEmpty("DISPLAY");
-    if (!x11 || x_server_sets_scale()) QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    // A Wayland compositor gives each window its scale, and the scaling only adds the fonts' density
+    // there, which is always 96. On X11 the desktop's scale is Xft.dpi. Anywhere else (offscreen,
+    // framebuffers) there is no desktop scale, only a guess from the physical size.
+    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (wayland || (!qEnvironmentVariableIsEmpty("DISPLAY") && x_server_sets_scale())) {
+        QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    }
 }
 
 namespace {

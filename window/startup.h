@@ -12,9 +12,9 @@ namespace startup {
 // pixmaps. Qt's own variables still decide: QT_ENABLE_HIGHDPI_SCALING=0 or
 // QT_AUTO_SCREEN_SCALE_FACTOR=0 turn the scaling off, QT_SCALE_FACTOR_ROUNDING_POLICY picks another
 // rounding, QT_SCALE_FACTOR and QT_SCREEN_SCALE_FACTORS apply on top.
-// On an X server without the Xft.dpi resource (the desktop's scale) the scaling stays off: Qt 5
-// would otherwise scale by the monitor's physical density, 100/96 on a plain Xvfb.
-// Connects to the X server in DISPLAY for that when WAYLAND_DISPLAY is not set.
+// The scaling is turned on when the desktop states a scale: a Wayland session (WAYLAND_DISPLAY),
+// or an X server with the Xft.dpi resource, asked through DISPLAY. Elsewhere it stays off, as Qt 5
+// would otherwise scale by the screen's physical density (100/96 on a plain Xvfb or offscreen).
 void enable_high_dpi();
 
 // The Xft.dpi value in the text of an X server's resource database (xrdb's format, one
