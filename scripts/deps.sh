@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running or testing VESKARO needs, when missing.
-# Usage: scripts/deps.sh run|test
+# Installs the Debian packages that building, running, testing, taking the screenshots of or
+# benchmarking VESKARO needs, when missing. The other scripts call it; none installs on its own.
+# Usage: scripts/deps.sh run|test|screenshots|bench
 set -euo pipefail
 
 build_packages=(cmake make g++ qtbase5-dev libboost-dev)
@@ -8,12 +9,18 @@ build_packages=(cmake make g++ qtbase5-dev libboost-dev)
 run_packages=(fonts-liberation fonts-symbola xvfb xauth)
 test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils locales
                clang libclang-rt-14-dev desktop-file-utils dpkg-dev file xclip libx11-dev
-               dbus-daemon at-spi2-core python3-pyatspi lintian appstream man-db)
+               dbus-daemon at-spi2-core python3-pyatspi lintian appstream man-db
+               weston qtwayland5 x11-xserver-utils)
+# Key presses, X resources (Xft.dpi) and window capture.
+screenshot_packages=(xdotool x11-xserver-utils imagemagick)
+bench_packages=(libbenchmark-dev pkg-config libxcb1-dev x11-xserver-utils)
 
 case "${1:-run}" in
     run) wanted=("${build_packages[@]}" "${run_packages[@]}") ;;
     test) wanted=("${build_packages[@]}" "${run_packages[@]}" "${test_packages[@]}") ;;
-    *) echo "usage: $0 run|test" >&2; exit 2 ;;
+    screenshots) wanted=("${build_packages[@]}" "${run_packages[@]}" "${screenshot_packages[@]}") ;;
+    bench) wanted=("${build_packages[@]}" "${run_packages[@]}" "${bench_packages[@]}") ;;
+    *) echo "usage: $0 run|test|screenshots|bench" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,24 +1,16 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots of the real window on a virtual X server: an expression typed with
 # real key presses in the dark appearance (docs/screenshot-dark.png), then "=" and Ctrl+M for its
-# result in the light appearance (docs/screenshot-light.png). Run it again after any visual change.
+# result in the light appearance (docs/screenshot-light.png); then the same expression in the dark
+# appearance on a desktop scaled to 200 % (Xft.dpi 192, docs/screenshot-200.png). Run it again
+# after any visual change.
 # Uses the program in $VESKARO_BUILD_DIR (default build/), building it first.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${VESKARO_BUILD_DIR:-$top/build}
 source "$top/scripts/xvfb.sh"
 
-"$top/scripts/deps.sh" run
-# Key presses and window capture: xdotool and ImageMagick's import.
-missing=()
-command -v xdotool >/dev/null || missing+=(xdotool)
-command -v import >/dev/null || missing+=(imagemagick)
-if ((${#missing[@]})); then
-    sudo=()
-    [[ $(id -u) -eq 0 ]] || sudo=(sudo)
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+"$top/scripts/deps.sh" screenshots
 
 [[ -f "$build/CMakeCache.txt" ]] || cmake -S "$top" -B "$build" -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" --target veskaro -j"$(nproc)" >/dev/null
@@ -30,12 +22,23 @@ cleanup() {
 }
 trap cleanup EXIT
 
-start_xvfb 1280x1024x24
-"$build/veskaro" >/dev/null 2>&1 &
-program_pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^VESKARO v' | head -n 1)
-# No window manager runs here: give the window the keyboard focus directly.
-xdotool windowfocus --sync "$window"
+# start_program [Xft.dpi]: starts the program on a new virtual X server, at that desktop scale.
+start_program() {
+    stop_xvfb
+    start_xvfb 2560x1600x24
+    [[ -z "${1:-}" ]] || echo "Xft.dpi: $1" | xrdb -merge
+    "$build/veskaro" >/dev/null 2>&1 &
+    program_pid=$!
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^VESKARO v' | head -n 1)
+    # No window manager runs here: give the window the keyboard focus directly.
+    xdotool windowfocus --sync "$window"
+}
+
+stop_program() {
+    kill "$program_pid"
+    wait "$program_pid" 2>/dev/null || true
+    program_pid=""
+}
 
 # Keys as a user types them: 2 ^ 10 / (3 + 5) - 2 S 16 + 0.25, where S is the root key.
 expression=(2 asciicircum 1 0 slash parenleft 3 plus 5 parenright minus 2 s 1 6 plus 0 period 2 5)
@@ -47,7 +50,13 @@ capture() {
     echo "wrote docs/$1"
 }
 
+start_program
 xdotool key --delay 40 "${expression[@]}"
 capture screenshot-dark.png
 xdotool key Return ctrl+m
 capture screenshot-light.png
+stop_program
+
+start_program 192
+xdotool key --delay 40 "${expression[@]}"
+capture screenshot-200.png

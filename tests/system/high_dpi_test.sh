@@ -51,7 +51,7 @@ done
 
 # Without the Wayland platform plugin: a copy of the program whose qt.conf points at Qt's plugins
 # less the Wayland platforms, so the machine's own installation stays untouched.
-qt_plugins=$(qmake -query QT_INSTALL_PLUGINS)
+qt_plugins=$(qmake -qt=5 -query QT_INSTALL_PLUGINS)
 mkdir -p "$work/plugins/platforms" "$work/no-wayland"
 for entry in "$qt_plugins"/*; do
     [[ $(basename "$entry") == platforms ]] || ln -s "$entry" "$work/plugins/"

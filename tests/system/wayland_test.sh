@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Starts the real program on a headless Wayland compositor (weston) of its own, on a private socket
+# in a private runtime folder, with no X server to fall back to; once with the output at scale 1,
+# once at scale 2. The protocol log (WAYLAND_DEBUG=1) must show a toplevel titled "VESKARO v" +
+# the version, with app id "veskaro", of 600 x 750 logical pixels, mapped with a buffer drawn at
+# the output's scale; the program must keep running, printing nothing else, until it is ended.
+# Usage: wayland_test.sh <build folder>
+set -euo pipefail
+build=$(cd "$1" && pwd)
+source "$(dirname "$0")/program_test.sh"
+
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset DISPLAY
+version=$(sed -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//' "$top/VERSION")
+compositor_pid=""
+trap 'if [[ -n "$compositor_pid" ]]; then kill "$compositor_pid" 2>/dev/null || true; fi; cleanup' EXIT
+
+# The requests of the toplevel, in the protocol log: "<interface>.<request>(<arguments>)".
+requests() { sed -n 's/^\[[ 0-9.]*\]  -> \([a-z_0-9]*\)@[0-9]*\.\([a-z_]*(.*)\)$/\1.\2/p' "$work/program.log"; }
+
+for scale in 1 2; do
+    socket=wayland-veskaro-$scale
+    weston --backend=headless-backend.so --socket="$socket" --scale="$scale" --width=1600 --height=1600 \
+        --idle-time=0 --no-config --log="$work/weston-$scale.log" >/dev/null 2>&1 &
+    compositor_pid=$!
+    for ((i = 0; i < 100; i++)); do
+        [[ -S "$XDG_RUNTIME_DIR/$socket" ]] && break
+        kill -0 "$compositor_pid" 2>/dev/null || fail "weston did not start: $(cat "$work/weston-$scale.log")"
+        sleep 0.1
+    done
+
+    WAYLAND_DISPLAY=$socket WAYLAND_DEBUG=1 "$build/veskaro" >"$work/program.log" 2>&1 &
+    program_pid=$!
+    # Mapped: a buffer attached and committed after the first configure was acknowledged.
+    mapped=0
+    for ((i = 0; i < 200; i++)); do
+        if requests | awk '/^xdg_surface\.ack_configure/ {a = 1} a && /^wl_surface\.attach\(wl_buffer/ {b = 1}
+                           b && /^wl_surface\.commit/ {found = 1} END {exit !found}'; then
+            mapped=1
+            break
+        fi
+        kill -0 "$program_pid" 2>/dev/null || fail "scale $scale: the program ended"
+        sleep 0.1
+    done
+    ((mapped)) || fail "scale $scale: no toplevel was mapped"
+    sleep 2  # keeps running
+    kill -0 "$program_pid" 2>/dev/null || fail "scale $scale: the program ended"
+
+    all=$(requests)
+    for expected in "xdg_toplevel.set_title(\"VESKARO v$version\")" 'xdg_toplevel.set_app_id("veskaro")' \
+        'xdg_toplevel.set_min_size(600, 750)' 'xdg_toplevel.set_max_size(600, 750)' \
+        "wl_surface.set_buffer_scale($scale)"; do
+        grep -qxF "$expected" <<<"$all" || fail "scale $scale: no request $expected"
+    done
+    # The buffer holds the window's geometry (with Qt's own frame) at the output's scale.
+    read -r geometry_width geometry_height < <(sed -n 's/^xdg_surface\.set_window_geometry([0-9]*, [0-9]*, \([0-9]*\), \([0-9]*\))$/\1 \2/p' <<<"$all" | tail -n 1)
+    read -r buffer_width buffer_height < <(sed -n 's/^wl_shm_pool\.create_buffer(new id wl_buffer@[0-9]*, [0-9]*, \([0-9]*\), \([0-9]*\), .*/\1 \2/p' <<<"$all" | tail -n 1)
+    [[ -n "${geometry_width:-}" && -n "${buffer_width:-}" ]] || fail "scale $scale: no window geometry or buffer"
+    ((buffer_width == geometry_width * scale && buffer_height == geometry_height * scale)) ||
+        fail "scale $scale: buffer ${buffer_width}x$buffer_height for a window of ${geometry_width}x$geometry_height"
+    # Only the protocol log: no warning, no crash report.
+    other=$(grep -v '^\[[ 0-9.]*\] ' "$work/program.log" || true)
+    [[ -z "$other" ]] || fail "scale $scale: the program printed: $other"
+
+    kill "$program_pid"
+    status=0
+    wait "$program_pid" || status=$?
+    program_pid=""
+    ((status == 143)) || fail "scale $scale: the program ended with status $status, not by the test's SIGTERM"
+    kill "$compositor_pid"
+    wait "$compositor_pid" 2>/dev/null || true
+    compositor_pid=""
+    echo "scale $scale: toplevel 'VESKARO v$version', app id veskaro, buffer ${buffer_width}x$buffer_height"
+done
+echo "PASS: the program runs on Wayland at scale 1 and 2"
