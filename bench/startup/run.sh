@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Start-up benchmark. Starts the real program and a floor (a bare Qt window of the same widgets,
-# no GL) on a virtual X server, interleaved, RUNS times each (default 15), and measures from outside
-# each process the time from exec until its window is mapped and its resident memory (VmRSS) one
-# second later. Prints medians and each one's ratio to the floor's. Targets for the program:
-# time within 1.2x and memory within 1.15x of the floor.
-# Also runs, for comparison: the floor asking for Wayland first as the program does, and the floor
-# and the program with the OpenGL stack allowed (no Qt::AA_ForceRasterWidgets).
+# Start-up benchmark. Starts the real program and floors (bare Qt windows, no GL) on a virtual X
+# server, interleaved, RUNS times each (default 15), and measures from outside each process the
+# time from exec until its window is mapped and its resident memory (VmRSS) one second later.
+# Does so on a desktop at 96 dpi, then at 192 dpi (200 %, the Xft.dpi resource). Prints medians and
+# each one's ratio to the bare floor's. Targets for the program: time within 1.2x and memory within
+# 1.15x of the bare floor; time within 1.1x of the styled floor, the same window's widgets with
+# their glyph labels, fonts, theme button and dark style sheet, asking for Wayland first and
+# scaled for high DPI as the program is.
+# Also runs, for comparison: the bare floor asking for Wayland first as the program does, and the
+# bare floor and the program with the OpenGL stack allowed (no Qt::AA_ForceRasterWidgets).
 # Usage: bench/startup/run.sh [RUNS]; builds in $VESKARO_BUILD_DIR (default build-bench/).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
@@ -13,21 +16,17 @@ build=${VESKARO_BUILD_DIR:-$top/build-bench}
 runs=${1:-15}
 source "$top/scripts/xvfb.sh"
 
-"$top/scripts/deps.sh" run
-command -v pkg-config >/dev/null && pkg-config --exists xcb || {
-    sudo=()
-    [[ $(id -u) -eq 0 ]] || sudo=(sudo)
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends pkg-config libxcb1-dev
-}
+"$top/scripts/deps.sh" bench
 cmake -S "$top" -B "$build" -DVESKARO_BENCH=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target veskaro startup_floor startup_veskaro_gl startup_launch >/dev/null
+cmake --build "$build" -j"$(nproc)" --target veskaro startup_floor startup_styled_floor startup_veskaro_gl startup_launch >/dev/null
 
 launch=$build/bench/startup/startup_launch
 floor=$build/bench/startup/startup_floor
-names=(floor veskaro floor-wayland-first floor-gl veskaro-gl)
+names=(floor veskaro styled-floor floor-wayland-first floor-gl veskaro-gl)
 commands=(
     "$floor"
     "$build/veskaro"
+    "$build/bench/startup/startup_styled_floor"
     "env QT_QPA_PLATFORM=wayland;xcb $floor"
     "$floor --gl"
     "$build/startup_veskaro_gl"
@@ -43,11 +42,18 @@ trap cleanup EXIT
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-start_xvfb 1280x1024x24
+# Room for the window at twice its size.
+screen=2560x1600x24
+dpi=96
+start_xvfb $screen
 
 # The X server may be ended by someone else on a shared machine: start a new one when it is gone.
 ensure_xvfb() {
-    kill -0 "$xvfb_pid" 2>/dev/null || { echo "X server gone, starting another" >&2; start_xvfb 1280x1024x24; }
+    kill -0 "$xvfb_pid" 2>/dev/null || {
+        echo "X server gone, starting another" >&2
+        start_xvfb $screen
+        echo "Xft.dpi: $dpi" | xrdb -merge
+    }
 }
 
 measure() {  # measure INDEX: one start of variant INDEX, appended to its results
@@ -63,15 +69,6 @@ measure() {  # measure INDEX: one start of variant INDEX, appended to its result
     done
 }
 
-# One start of each to warm the caches, not counted.
-for index in "${!names[@]}"; do line=$("$launch" ${commands[$index]} 2>/dev/null) || true; done
-for ((round = 0; round < runs; round++)); do
-    # Rotate the order so no variant always runs right after the same other one.
-    for ((k = 0; k < ${#names[@]}; k++)); do
-        measure $(((round + k) % ${#names[@]}))
-    done
-done
-
 median() {  # median COLUMN FILE
     awk -v c="$1" '{print $c}' "$2" | sort -g | awk '{v[NR] = $1} END {
         if (NR == 0) { print "nan"; exit }
@@ -79,22 +76,36 @@ median() {  # median COLUMN FILE
 }
 
 export LC_ALL=C
-floor_ms=$(median 1 "$work/floor.txt")
-floor_kib=$(median 2 "$work/floor.txt")
-floor_cpu=$(median 3 "$work/floor.txt")
-echo "Medians of $runs runs each (CPU ms: processor time of the process when its window was mapped)"
-printf '%-20s %5s %9s %8s %9s %8s %9s %8s\n' variant runs "map ms" "x floor" "CPU ms" "x floor" "RSS MiB" "x floor"
-for name in "${names[@]}"; do
-    touch "$work/$name.txt"
-    count=$(wc -l <"$work/$name.txt")
-    awk -v n="$name" -v r="$count" -v ms="$(median 1 "$work/$name.txt")" -v kib="$(median 2 "$work/$name.txt")" \
-        -v cpu="$(median 3 "$work/$name.txt")" -v fms="$floor_ms" -v fkib="$floor_kib" -v fcpu="$floor_cpu" \
-        'BEGIN { printf "%-20s %5d %9.1f %8.2f %9.1f %8.2f %9.1f %8.2f\n",
-                 n, r, ms, ms / fms, cpu, cpu / fcpu, kib / 1024, kib / fkib }'
-    if ((count < runs)); then sort -u "$work/$name.log" | grep startup_launch >&2 || true; fi
+for dpi in 96 192; do
+    echo "Xft.dpi: $dpi" | xrdb -merge
+    rm -f "$work"/*.txt "$work"/*.log
+    # One start of each to warm the caches, not counted.
+    for index in "${!names[@]}"; do line=$("$launch" ${commands[$index]} 2>/dev/null) || true; done
+    for ((round = 0; round < runs; round++)); do
+        # Rotate the order so no variant always runs right after the same other one.
+        for ((k = 0; k < ${#names[@]}; k++)); do
+            measure $(((round + k) % ${#names[@]}))
+        done
+    done
+
+    floor_ms=$(median 1 "$work/floor.txt")
+    floor_kib=$(median 2 "$work/floor.txt")
+    floor_cpu=$(median 3 "$work/floor.txt")
+    echo "At $dpi dpi: medians of $runs runs each (CPU ms: processor time of the process when its window was mapped)"
+    printf '%-20s %5s %9s %8s %9s %8s %9s %8s\n' variant runs "map ms" "x floor" "CPU ms" "x floor" "RSS MiB" "x floor"
+    for name in "${names[@]}"; do
+        touch "$work/$name.txt"
+        count=$(wc -l <"$work/$name.txt")
+        awk -v n="$name" -v r="$count" -v ms="$(median 1 "$work/$name.txt")" -v kib="$(median 2 "$work/$name.txt")" \
+            -v cpu="$(median 3 "$work/$name.txt")" -v fms="$floor_ms" -v fkib="$floor_kib" -v fcpu="$floor_cpu" \
+            'BEGIN { printf "%-20s %5d %9.1f %8.2f %9.1f %8.2f %9.1f %8.2f\n",
+                     n, r, ms, ms / fms, cpu, cpu / fcpu, kib / 1024, kib / fkib }'
+        if ((count < runs)); then sort -u "$work/$name.log" | grep startup_launch >&2 || true; fi
+    done
+    awk -v ms="$(median 1 "$work/veskaro.txt")" -v kib="$(median 2 "$work/veskaro.txt")" \
+        -v sms="$(median 1 "$work/styled-floor.txt")" -v fms="$floor_ms" -v fkib="$floor_kib" -v dpi="$dpi" 'BEGIN {
+        t = ms / fms; m = kib / fkib; s = ms / sms
+        printf "veskaro at %d dpi: time %.2fx the floor (target 1.20x) %s, %.2fx the styled floor (target 1.10x) %s, memory %.2fx (target 1.15x) %s\n",
+            dpi, t, (t <= 1.2 ? "met" : "missed"), s, (s <= 1.1 ? "met" : "missed"), m, (m <= 1.15 ? "met" : "missed") }'
+    echo
 done
-awk -v ms="$(median 1 "$work/veskaro.txt")" -v kib="$(median 2 "$work/veskaro.txt")" \
-    -v fms="$floor_ms" -v fkib="$floor_kib" 'BEGIN {
-    t = ms / fms; m = kib / fkib
-    printf "veskaro: time %.2fx (target 1.20x) %s, memory %.2fx (target 1.15x) %s\n",
-        t, (t <= 1.2 ? "met" : "missed"), m, (m <= 1.15 ? "met" : "missed") }'

@@ -3,10 +3,15 @@
 #include <QApplication>
 
 #include "gui.h"
+#include "startup.h"
 
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "wayland;xcb");
+    startup::enable_high_dpi();
+    startup::PlatformMessages platform_messages;
     QApplication app(argc, argv);
+    platform_messages.release();
+    QGuiApplication::setDesktopFileName(QStringLiteral("veskaro"));
     CalculatorGUI window;
     window.show();
     return app.exec();

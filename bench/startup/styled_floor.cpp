@@ -1,0 +1,75 @@
+// The styled start-up floor: the calculator's window as bare Qt, with the cost its look fixes and
+// nothing of the program's own work. A 600x750 main window asking for Wayland first, high-DPI
+// scaling on, no GL; a non-native menu bar with three actions and the theme button in its corner;
+// the display and the 25 keys with their glyph labels, "Arial" fonts, fixed sizes and btnClass;
+// the dark style sheet. No icon, data file, shortcut or connection.
+#include <QAction>
+#include <QApplication>
+#include <QGridLayout>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include "glyphs.h"
+#include "keypad.h"
+#include "themes.h"
+
+namespace {
+
+constexpr int kWidth = 600;
+constexpr int kHeight = 750;
+constexpr int kDisplayHeight = 115;
+constexpr int kDisplayFontPoints = 28;
+constexpr int kKeyWidth = 105;
+constexpr int kKeyHeight = 95;
+constexpr int kKeyFontPoints = 22;
+constexpr int kSpacing = 10;
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "wayland;xcb");
+    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QApplication::setAttribute(Qt::AA_ForceRasterWidgets);
+    QApplication app(argc, argv);
+
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("styled floor"));
+    window.setFixedSize(kWidth, kHeight);
+    QMenuBar* bar = window.menuBar();
+    bar->setNativeMenuBar(false);
+    for (const char* name : {"Guide", "Controls", "About"}) bar->addAction(new QAction(QString::fromLatin1(name), &window));
+    auto* theme = new QPushButton(QString::fromUtf8(glyph::sun), &window);
+    theme->setCheckable(true);
+    theme->setChecked(true);
+    theme->setFlat(true);
+    theme->setObjectName(QStringLiteral("themeToggle"));
+    bar->setCornerWidget(theme, Qt::TopRightCorner);
+
+    auto* central = new QWidget(&window);
+    window.setCentralWidget(central);
+    auto* layout = new QVBoxLayout(central);
+    auto* display = new QTextEdit(central);
+    display->setFixedHeight(kDisplayHeight);
+    display->setReadOnly(true);
+    display->setFont(QFont(QStringLiteral("Arial"), kDisplayFontPoints));
+    layout->addWidget(display);
+    auto* grid = new QGridLayout();
+    grid->setSpacing(kSpacing);
+    layout->addLayout(grid);
+    const QFont key_font(QStringLiteral("Arial"), kKeyFontPoints);
+    for (const KeypadKey& key : kKeypad) {
+        auto* button = new QPushButton(QString::fromUtf8(key.label));
+        button->setFixedSize(kKeyWidth, kKeyHeight);
+        button->setFont(key_font);
+        button->setProperty("btnClass", QString::fromLatin1(key.btn_class));
+        grid->addWidget(button, key.row, key.column);
+    }
+    window.setStyleSheet(QString::fromUtf8(themes::kDark));
+    window.show();
+    return app.exec();
+}
