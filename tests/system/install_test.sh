@@ -49,7 +49,7 @@ version="9.8.7-installed"
 printf '  %s\n' "$version" >"$prefix/share/veskaro/VERSION"
 
 start_xvfb
-# The program's own start-up tries Wayland first; its complaint about the missing compositor is noise here.
+# The program tries Wayland first and falls back to this X server.
 "$prefix/bin/veskaro" >"$work/program.log" 2>&1 &
 program_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name "^VESKARO v${version//./\\.}\$" | head -n 1) ||
