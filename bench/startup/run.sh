@@ -3,10 +3,10 @@
 # server, interleaved, RUNS times each (default 15), and measures from outside each process the
 # time from exec until its window is mapped and its resident memory (VmRSS) one second later.
 # Does so on a desktop at 96 dpi, then at 192 dpi (200 %, the Xft.dpi resource). Prints medians and
-# each one's ratio to the bare floor's. Targets for the program: time within 1.2x and memory within
-# 1.15x of the bare floor; time within 1.1x of the styled floor, the same window's widgets with
-# their glyph labels, fonts, theme button and dark style sheet, asking for Wayland first and
-# scaled for high DPI as the program is.
+# each one's ratio to the bare floor's. Targets for the program: time within 1.1x of the styled
+# floor, the same window's widgets with their glyph labels, fonts, theme button and dark style
+# sheet, asking for Wayland first and scaled for high DPI as the program is; at 96 dpi also time
+# within 1.2x and memory within 1.15x of the bare floor, which is not scaled.
 # Also runs, for comparison: the bare floor asking for Wayland first as the program does, and the
 # bare floor and the program with the OpenGL stack allowed (no Qt::AA_ForceRasterWidgets).
 # Usage: bench/startup/run.sh [RUNS]; builds in $VESKARO_BUILD_DIR (default build-bench/).
@@ -102,10 +102,15 @@ for dpi in 96 192; do
                      n, r, ms, ms / fms, cpu, cpu / fcpu, kib / 1024, kib / fkib }'
         if ((count < runs)); then sort -u "$work/$name.log" | grep startup_launch >&2 || true; fi
     done
+    # The bare floors ask for no high-DPI scaling: at 192 dpi they draw a quarter of the pixels,
+    # so there only the styled floor, scaled like the program, sets a target.
     awk -v ms="$(median 1 "$work/veskaro.txt")" -v kib="$(median 2 "$work/veskaro.txt")" \
         -v sms="$(median 1 "$work/styled-floor.txt")" -v fms="$floor_ms" -v fkib="$floor_kib" -v dpi="$dpi" 'BEGIN {
         t = ms / fms; m = kib / fkib; s = ms / sms
-        printf "veskaro at %d dpi: time %.2fx the floor (target 1.20x) %s, %.2fx the styled floor (target 1.10x) %s, memory %.2fx (target 1.15x) %s\n",
-            dpi, t, (t <= 1.2 ? "met" : "missed"), s, (s <= 1.1 ? "met" : "missed"), m, (m <= 1.15 ? "met" : "missed") }'
+        printf "veskaro at %d dpi: time %.2fx the styled floor (target 1.10x) %s", dpi, s, (s <= 1.1 ? "met" : "missed")
+        if (dpi == 96)
+            printf "; %.2fx the floor (target 1.20x) %s, memory %.2fx (target 1.15x) %s",
+                t, (t <= 1.2 ? "met" : "missed"), m, (m <= 1.15 ? "met" : "missed")
+        printf "\n" }'
     echo
 done
