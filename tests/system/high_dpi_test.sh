@@ -38,12 +38,12 @@ expect_quiet_start() {
 
 # Room for the window at twice its size.
 start_xvfb 2560x1600x24
-for dpi in 96 144 192; do
+for dpi_scale in 96:1 144:1.5 192:2; do
+    dpi=${dpi_scale%:*} scale=${dpi_scale#*:}
     echo "Xft.dpi: $dpi" | xrdb -merge
     echo -n "Xft.dpi $dpi: "
     expect_quiet_start "$build/veskaro" $((600 * dpi / 96)) $((750 * dpi / 96))
     if ((dpi > 96)); then
-        scale=$(awk -v d="$dpi" 'BEGIN {print d / 96}')
         QT_QPA_PLATFORM=xcb EXPECTED_SCALE=$scale "$high_dpi_test" -silent >"$work/high_dpi.log" 2>&1 ||
             { cat "$work/high_dpi.log" >&2; fail "the window at $dpi dpi"; }
     fi

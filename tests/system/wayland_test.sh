@@ -16,8 +16,9 @@ version=$(sed -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//' "$top/VERSION")
 compositor_pid=""
 trap 'if [[ -n "$compositor_pid" ]]; then kill "$compositor_pid" 2>/dev/null || true; fi; cleanup' EXIT
 
+# The text tools read the log in the C locale: in others a range such as [a-z] may skip letters.
 # The requests of the toplevel, in the protocol log: "<interface>.<request>(<arguments>)".
-requests() { sed -n 's/^\[[ 0-9.]*\]  -> \([a-z_0-9]*\)@[0-9]*\.\([a-z_]*(.*)\)$/\1.\2/p' "$work/program.log"; }
+requests() { LC_ALL=C sed -n 's/^\[[ 0-9.]*\]  -> \([a-z_0-9]*\)@[0-9]*\.\([a-z_]*(.*)\)$/\1.\2/p' "$work/program.log"; }
 
 for scale in 1 2; do
     socket=wayland-veskaro-$scale
@@ -35,7 +36,7 @@ for scale in 1 2; do
     # Mapped: a buffer attached and committed after the first configure was acknowledged.
     mapped=0
     for ((i = 0; i < 200; i++)); do
-        if requests | awk '/^xdg_surface\.ack_configure/ {a = 1} a && /^wl_surface\.attach\(wl_buffer/ {b = 1}
+        if requests | LC_ALL=C awk '/^xdg_surface\.ack_configure/ {a = 1} a && /^wl_surface\.attach\(wl_buffer/ {b = 1}
                            b && /^wl_surface\.commit/ {found = 1} END {exit !found}'; then
             mapped=1
             break
@@ -51,16 +52,16 @@ for scale in 1 2; do
     for expected in "xdg_toplevel.set_title(\"VESKARO v$version\")" 'xdg_toplevel.set_app_id("veskaro")' \
         'xdg_toplevel.set_min_size(600, 750)' 'xdg_toplevel.set_max_size(600, 750)' \
         "wl_surface.set_buffer_scale($scale)"; do
-        grep -qxF "$expected" <<<"$all" || fail "scale $scale: no request $expected"
+        LC_ALL=C grep -qxF "$expected" <<<"$all" || fail "scale $scale: no request $expected"
     done
     # The buffer holds the window's geometry (with Qt's own frame) at the output's scale.
-    read -r geometry_width geometry_height < <(sed -n 's/^xdg_surface\.set_window_geometry([0-9]*, [0-9]*, \([0-9]*\), \([0-9]*\))$/\1 \2/p' <<<"$all" | tail -n 1)
-    read -r buffer_width buffer_height < <(sed -n 's/^wl_shm_pool\.create_buffer(new id wl_buffer@[0-9]*, [0-9]*, \([0-9]*\), \([0-9]*\), .*/\1 \2/p' <<<"$all" | tail -n 1)
+    read -r geometry_width geometry_height < <(LC_ALL=C sed -n 's/^xdg_surface\.set_window_geometry([0-9]*, [0-9]*, \([0-9]*\), \([0-9]*\))$/\1 \2/p' <<<"$all" | tail -n 1)
+    read -r buffer_width buffer_height < <(LC_ALL=C sed -n 's/^wl_shm_pool\.create_buffer(new id wl_buffer@[0-9]*, [0-9]*, \([0-9]*\), \([0-9]*\), .*/\1 \2/p' <<<"$all" | tail -n 1)
     [[ -n "${geometry_width:-}" && -n "${buffer_width:-}" ]] || fail "scale $scale: no window geometry or buffer"
     ((buffer_width == geometry_width * scale && buffer_height == geometry_height * scale)) ||
         fail "scale $scale: buffer ${buffer_width}x$buffer_height for a window of ${geometry_width}x$geometry_height"
     # Only the protocol log: no warning, no crash report.
-    other=$(grep -v '^\[[ 0-9.]*\] ' "$work/program.log" || true)
+    other=$(LC_ALL=C grep -v '^\[[ 0-9.]*\] ' "$work/program.log" || true)
     [[ -z "$other" ]] || fail "scale $scale: the program printed: $other"
 
     kill "$program_pid"
