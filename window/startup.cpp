@@ -1,12 +1,11 @@
 #include "startup.h"
 
+#include <xcb/xcb.h>
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMutex>
 #include <QMutexLocker>
-
-#include <xcb/xcb.h>
-
 #include <cstdlib>
 
 namespace startup {
@@ -26,9 +25,9 @@ bool x_server_sets_scale() {
             xcb_get_property(connection, 0, screen->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0,
                              kMaxResourceBytes / 4);
         xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
-        has_dpi = reply != nullptr &&
-                  xft_dpi(QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
-                                     xcb_get_property_value_length(reply))) > 0;
+        has_dpi =
+            reply != nullptr && xft_dpi(QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
+                                                   xcb_get_property_value_length(reply))) > 0;
         std::free(reply);
     }
     xcb_disconnect(connection);
@@ -83,9 +82,7 @@ PlatformMessages::PlatformMessages() {
     previous = qInstallMessageHandler(&PlatformMessages::handle);
 }
 
-PlatformMessages::~PlatformMessages() {
-    release();
-}
+PlatformMessages::~PlatformMessages() { release(); }
 
 void PlatformMessages::release() {
     QMutexLocker guard(&lock);
@@ -109,7 +106,8 @@ void PlatformMessages::handle(QtMsgType type, const QMessageLogContext& context,
         qt_message_output(type, context, text);
         return;
     }
-    self->held.append(Held{type, context.file, context.function, context.category, context.line, text, false});
+    self->held.append(
+        Held{type, context.file, context.function, context.category, context.line, text, false});
     if (ends_failed_attempt(context, text)) {
         for (int i = self->attempt_start; i < self->held.size(); ++i) self->held[i].failed_attempt = true;
         self->attempt_start = self->held.size();

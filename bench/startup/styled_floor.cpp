@@ -42,7 +42,8 @@ int main(int argc, char* argv[]) {
     window.setFixedSize(kWidth, kHeight);
     QMenuBar* bar = window.menuBar();
     bar->setNativeMenuBar(false);
-    for (const char* name : {"Guide", "Controls", "About"}) bar->addAction(new QAction(QString::fromLatin1(name), &window));
+    for (const char* name : {"Guide", "Controls", "About"})
+        bar->addAction(new QAction(QString::fromLatin1(name), &window));
     auto* theme = new QPushButton(QString::fromUtf8(glyph::sun), &window);
     theme->setCheckable(true);
     theme->setChecked(true);

@@ -2,14 +2,13 @@
 // QT_SCALE_FACTOR, or on an X server whose Xft.dpi sets it (the high-DPI system test does that).
 // The window keeps its 600 x 750 logical pixels, every key label is drawn inside its key, and the
 // window icon and the About picture carry pixels for the scale.
-#include <QtTest>
-
 #include <QDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
+#include <QtTest>
 
 #include "gui.h"
 #include "startup.h"
@@ -17,14 +16,14 @@
 class TestHighDpi : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase();
     void cleanupTestCase();
     void logical_size();
     void labels_inside_keys();
     void sharp_pictures();
 
-private:
+  private:
     CalculatorGUI* window = nullptr;
     qreal scale = 0;
 };
@@ -36,9 +35,7 @@ constexpr int kKeyBorder = 2;
 // A channel this bright is the label's text colour, never a key's background or border.
 constexpr int kTextLevel = 0xb0;
 
-bool is_text(QRgb pixel) {
-    return qMax(qRed(pixel), qMax(qGreen(pixel), qBlue(pixel))) >= kTextLevel;
-}
+bool is_text(QRgb pixel) { return qMax(qRed(pixel), qMax(qGreen(pixel), qBlue(pixel))) >= kTextLevel; }
 
 }  // namespace
 
@@ -51,9 +48,7 @@ void TestHighDpi::initTestCase() {
     QVERIFY(QTest::qWaitForWindowExposed(window));
 }
 
-void TestHighDpi::cleanupTestCase() {
-    delete window;
-}
+void TestHighDpi::cleanupTestCase() { delete window; }
 
 void TestHighDpi::logical_size() {
     QCOMPARE(window->devicePixelRatioF(), scale);
@@ -70,7 +65,8 @@ void TestHighDpi::labels_inside_keys() {
     // The screen's pixels on an X server. Qt's offscreen platform grabs at logical size only, so
     // there the window draws itself at the scale instead.
     const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
-    const QImage shot = (offscreen ? window->grab() : window->screen()->grabWindow(window->winId())).toImage();
+    const QImage shot =
+        (offscreen ? window->grab() : window->screen()->grabWindow(window->winId())).toImage();
     const qreal ratio = qreal(shot.width()) / window->width();
     QVERIFY2(qAbs(ratio - scale) < 0.01, qPrintable(QString::number(ratio)));
 
@@ -81,16 +77,18 @@ void TestHighDpi::labels_inside_keys() {
         // Measured: the label's extent in the key's font at the screen's logical density.
         const QRect text = key->fontMetrics().boundingRect(label);
         const int room = key->width() - 2 * kKeyBorder;
-        QVERIFY2(text.width() < room && text.height() < key->height() - 2 * kKeyBorder,
-                 qPrintable(label + QStringLiteral(" measures %1 x %2").arg(text.width()).arg(text.height())));
+        QVERIFY2(
+            text.width() < room && text.height() < key->height() - 2 * kKeyBorder,
+            qPrintable(label + QStringLiteral(" measures %1 x %2").arg(text.width()).arg(text.height())));
 
         // Drawn: the label's pixels on the screen lie inside the key, clear of its border. A label
         // too wide for its key would be cut off at the border and touch it.
         const QRectF logical(key->mapTo(window, QPoint(0, 0)), key->size());
         const QRect device(qCeil(logical.left() * ratio), qCeil(logical.top() * ratio),
                            qFloor(logical.width() * ratio), qFloor(logical.height() * ratio));
-        const QRect inner = device.adjusted(qCeil((kKeyBorder + 1) * ratio), qCeil((kKeyBorder + 1) * ratio),
-                                            -qCeil((kKeyBorder + 1) * ratio), -qCeil((kKeyBorder + 1) * ratio));
+        const QRect inner =
+            device.adjusted(qCeil((kKeyBorder + 1) * ratio), qCeil((kKeyBorder + 1) * ratio),
+                            -qCeil((kKeyBorder + 1) * ratio), -qCeil((kKeyBorder + 1) * ratio));
         QRect drawn;
         for (int y = device.top(); y <= device.bottom(); ++y) {
             for (int x = device.left(); x <= device.right(); ++x) {
@@ -98,9 +96,16 @@ void TestHighDpi::labels_inside_keys() {
             }
         }
         QVERIFY2(!drawn.isEmpty(), qPrintable(label + QStringLiteral(" is not drawn")));
-        QVERIFY2(inner.contains(drawn), qPrintable(label + QStringLiteral(" is drawn at %1,%2 %3x%4, key inside %5,%6 %7x%8")
-                                                           .arg(drawn.x()).arg(drawn.y()).arg(drawn.width()).arg(drawn.height())
-                                                           .arg(inner.x()).arg(inner.y()).arg(inner.width()).arg(inner.height())));
+        QVERIFY2(inner.contains(drawn),
+                 qPrintable(label + QStringLiteral(" is drawn at %1,%2 %3x%4, key inside %5,%6 %7x%8")
+                                        .arg(drawn.x())
+                                        .arg(drawn.y())
+                                        .arg(drawn.width())
+                                        .arg(drawn.height())
+                                        .arg(inner.x())
+                                        .arg(inner.y())
+                                        .arg(inner.width())
+                                        .arg(inner.height())));
     }
 }
 

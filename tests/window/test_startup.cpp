@@ -6,7 +6,7 @@
 class TestStartup : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void platform_messages_data();
     void platform_messages();
     void xft_dpi_data();
@@ -20,7 +20,8 @@ QStringList passed_on;
 
 void capture(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     const char* names[] = {"debug", "warning", "critical", "fatal", "info"};
-    passed_on << QStringLiteral("%1|%2|%3").arg(QLatin1String(names[type]), QLatin1String(context.category), text);
+    passed_on
+        << QStringLiteral("%1|%2|%3").arg(QLatin1String(names[type]), QLatin1String(context.category), text);
 }
 
 // Sends "type|category|text" through Qt's logging as Qt's own code would.
@@ -42,15 +43,16 @@ void TestStartup::platform_messages_data() {
 
     const QString wayland_failed = "warning|default|Failed to create wl_display (No such file or directory)";
     const QString wayland_not_loaded =
-        "info|qt.qpa.plugin|Could not load the Qt platform plugin \"wayland\" in \"\" even though it was found.";
-    const QString wayland_missing = "warning|qt.qpa.plugin|Could not find the Qt platform plugin \"wayland\" in \"\"";
+        "info|qt.qpa.plugin|Could not load the Qt platform plugin \"wayland\" in \"\" even though it was "
+        "found.";
+    const QString wayland_missing =
+        "warning|qt.qpa.plugin|Could not find the Qt platform plugin \"wayland\" in \"\"";
     const QString xcb_warning = "warning|qt.qpa.xcb|QXcbConnection: XCB error: 3 (BadWindow)";
     const QString plugin_debug = "debug|default|QFactoryLoader::QFactoryLoader() checking directory path";
 
     QTest::newRow("X11 after a Wayland plugin that did not load: its warnings only are dropped")
         << QStringList{wayland_failed, wayland_not_loaded, xcb_warning} << QStringList{xcb_warning};
-    QTest::newRow("X11 without the Wayland plugin: nothing")
-        << QStringList{wayland_missing} << QStringList{};
+    QTest::newRow("X11 without the Wayland plugin: nothing") << QStringList{wayland_missing} << QStringList{};
     QTest::newRow("debug output that was asked for stays, in order")
         << QStringList{plugin_debug, wayland_failed, wayland_not_loaded, plugin_debug}
         << QStringList{plugin_debug, plugin_debug};
@@ -85,7 +87,8 @@ void TestStartup::xft_dpi_data() {
     QTest::addColumn<int>("dpi");
 
     QTest::newRow("as xrdb writes it") << QByteArray("Xft.dpi:\t192\n") << 192;
-    QTest::newRow("among other resources") << QByteArray("Xcursor.size:\t24\nXft.antialias:\t1\nXft.dpi:\t144\nXft.hinting:\t1\n") << 144;
+    QTest::newRow("among other resources")
+        << QByteArray("Xcursor.size:\t24\nXft.antialias:\t1\nXft.dpi:\t144\nXft.hinting:\t1\n") << 144;
     QTest::newRow("a space for the tab") << QByteArray("Xft.dpi: 120") << 120;
     QTest::newRow("none") << QByteArray("Xft.antialias:\t1\nXcursor.size:\t24\n") << 0;
     QTest::newRow("empty database") << QByteArray() << 0;
