@@ -7,6 +7,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <cstdlib>
+#include <utility>
 
 namespace startup {
 
@@ -113,9 +114,14 @@ void PlatformMessages::handle(QtMsgType type, const QMessageLogContext& context,
         self->attempt_start = self->held.size();
     }
     if (type == QtFatalMsg) {
-        // No platform started: Qt aborts when this handler returns. Show everything first.
-        for (const Held& message : self->held) self->pass_on(message);
-        self->held.clear();
+        // No platform started: Qt aborts when this handler returns. Show everything first, with
+        // the previous handler in place again for anything said meanwhile.
+        const QVector<Held> all = std::exchange(self->held, {});
+        self->holding = false;
+        qInstallMessageHandler(self->previous);
+        active = nullptr;
+        guard.unlock();
+        for (const Held& message : all) self->pass_on(message);
     }
 }
 
