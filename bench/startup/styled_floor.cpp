@@ -63,12 +63,13 @@ int main(int argc, char* argv[]) {
     grid->setSpacing(kSpacing);
     layout->addLayout(grid);
     const QFont key_font(QStringLiteral("Arial"), kKeyFontPoints);
-    for (const KeypadKey& key : kKeypad) {
+    for (int index = 0; index < int(kKeypad.size()); ++index) {
+        const KeypadKey& key = kKeypad[index];
         auto* button = new QPushButton(QString::fromUtf8(key.label));
         button->setFixedSize(kKeyWidth, kKeyHeight);
         button->setFont(key_font);
-        button->setProperty("btnClass", QString::fromLatin1(key.btn_class));
-        grid->addWidget(button, key.row, key.column);
+        button->setProperty("btnClass", QString::fromLatin1(button_class(key.kind)));
+        grid->addWidget(button, index / kKeypadColumns, index % kKeypadColumns);
     }
     window.setStyleSheet(QString::fromUtf8(themes::kDark));
     window.show();
