@@ -32,38 +32,34 @@ struct KeypadKey {
 
 inline constexpr int kKeypadColumns = 5;
 
+// A digit key: its label is also its name and what it writes; `description` names the key typing it.
+constexpr KeypadKey digit_key(const char* label, const char* description) {
+    return {label, label, description, KeyKind::digit, label, ""};
+}
+
+// clang-format off: one line a key, or a row's digits on one line
 inline constexpr std::array<KeypadKey, 25> kKeypad{{
-    // row 0
-    {"C", "Clear", "Key: Escape or Delete", KeyKind::command, "", ""},
+    {"C", "Clear", "Key: Escape or Delete", KeyKind::command, "", ""},  // row 0
     {"DEL", "Delete last entry", "Key: Backspace", KeyKind::command, "", ""},
     {"(", "Open parenthesis", "Key: left parenthesis", KeyKind::parenthesis, "(", "("},
     {")", "Close parenthesis", "Key: right parenthesis", KeyKind::parenthesis, ")", ")"},
     {glyph::root, "Root", "Key: S", KeyKind::root, glyph::root, "sqt"},
-    // row 1
-    {"7", "7", "Key: 7", KeyKind::digit, "7", ""},
-    {"8", "8", "Key: 8", KeyKind::digit, "8", ""},
-    {"9", "9", "Key: 9", KeyKind::digit, "9", ""},
+    digit_key("7", "Key: 7"), digit_key("8", "Key: 8"), digit_key("9", "Key: 9"),  // row 1
     {glyph::divide, "Divide", "Key: slash", KeyKind::two_operand, glyph::divide, "/"},
     {"ln", "Natural logarithm", "Key: L", KeyKind::function, "ln", "ln"},
-    // row 2
-    {"4", "4", "Key: 4", KeyKind::digit, "4", ""},
-    {"5", "5", "Key: 5", KeyKind::digit, "5", ""},
-    {"6", "6", "Key: 6", KeyKind::digit, "6", ""},
+    digit_key("4", "Key: 4"), digit_key("5", "Key: 5"), digit_key("6", "Key: 6"),  // row 2
     {glyph::times, "Multiply", "Key: asterisk", KeyKind::two_operand, glyph::times, "*"},
     {"n!", "Factorial", "Key: exclamation mark", KeyKind::postfix, "!", "fac"},
-    // row 3
-    {"1", "1", "Key: 1", KeyKind::digit, "1", ""},
-    {"2", "2", "Key: 2", KeyKind::digit, "2", ""},
-    {"3", "3", "Key: 3", KeyKind::digit, "3", ""},
+    digit_key("1", "Key: 1"), digit_key("2", "Key: 2"), digit_key("3", "Key: 3"),  // row 3
     {"-", "Minus", "Key: minus", KeyKind::two_operand, "-", "-"},
     {glyph::power_key, "Power", "Key: circumflex", KeyKind::two_operand, "^", "^"},
-    // row 4
-    {"0", "0", "Key: 0", KeyKind::digit, "0", ""},
+    digit_key("0", "Key: 0"),  // row 4
     {".", "Decimal point", "Key: full stop or comma", KeyKind::digit, ".", ""},
     {"=", "Equals", "Key: Return or Enter", KeyKind::evaluate, "", ""},
     {"+", "Plus", "Key: plus", KeyKind::two_operand, "+", "+"},
     {"%", "Remainder", "Key: percent", KeyKind::two_operand, "%", "%"},
 }};
+// clang-format on
 
 // The `btnClass` property the style sheets select on: "number", "operator" or "control".
 constexpr const char* button_class(KeyKind kind) {
