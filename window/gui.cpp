@@ -25,25 +25,18 @@
 #include "glyphs.h"
 #include "infixtopost.h"
 #include "keypad.h"
+#include "metrics.h"
 #include "resources.h"
 #include "texts.h"
 #include "themes.h"
 
 namespace {
 
-constexpr int kWindowWidth = 600;
-constexpr int kWindowHeight = 750;
-constexpr int kDisplayHeight = 115;
-constexpr int kDisplayFontPoints = 28;
-constexpr int kKeyWidth = 105;
-constexpr int kKeyHeight = 95;
-constexpr int kKeyFontPoints = 22;
-constexpr int kKeypadSpacing = 10;
 // A result wider than the display's viewport less this margin is shown from its first digit.
 constexpr int kResultMargin = 25;
 constexpr int kAboutImageSize = 96;
 
-const QString kFontFamily = QStringLiteral("Arial");
+const QString kFontFamily = QString::fromLatin1(metrics::kFontFamily);
 const QString kProductName = QStringLiteral("VESKARO");
 const QString kThemeKeys = QStringLiteral("Ctrl+M");
 
@@ -63,7 +56,7 @@ CalculatorGUI::CalculatorGUI() : CalculatorGUI(resources::data_dirs()) {}
 CalculatorGUI::CalculatorGUI(const resources::DataDirs& data) : data_dirs(data) {
     setWindowIcon(QIcon(asset_path(data_dirs, QStringLiteral("icon-no-text.png"))));
     setWindowTitle(kProductName + QStringLiteral(" v") + title_text(resources::read_version(data_dirs)));
-    setFixedSize(kWindowWidth, kWindowHeight);
+    setFixedSize(metrics::kWindowWidth, metrics::kWindowHeight);
     initUI();
 }
 
@@ -130,11 +123,11 @@ void CalculatorGUI::create_theme_controls() {
 
 void CalculatorGUI::create_display() {
     display = new QTextEdit(central_widget);
-    display->setFixedHeight(kDisplayHeight);
+    display->setFixedHeight(metrics::kDisplayHeight);
     display->setReadOnly(true);
     // Nothing is ever undone here; an undo history would keep a copy of every text shown.
     display->setUndoRedoEnabled(false);
-    display->setFont(QFont(kFontFamily, kDisplayFontPoints));
+    display->setFont(QFont(kFontFamily, metrics::kDisplayFontPoints));
     display->setLineWrapMode(QTextEdit::NoWrap);
     display->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     display->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -146,14 +139,14 @@ void CalculatorGUI::create_display() {
 
 void CalculatorGUI::create_keypad() {
     grid = new QGridLayout();
-    grid->setSpacing(kKeypadSpacing);
+    grid->setSpacing(metrics::kKeypadSpacing);
     layout->addLayout(grid);
-    const QFont key_font(kFontFamily, kKeyFontPoints);
+    const QFont key_font(kFontFamily, metrics::kKeyFontPoints);
     for (int index = 0; index < int(kKeypad.size()); ++index) {
         const KeypadKey& key = kKeypad[index];
         const QString label = QString::fromUtf8(key.label);
         auto* button = new QPushButton(label);
-        button->setFixedSize(kKeyWidth, kKeyHeight);
+        button->setFixedSize(metrics::kKeyWidth, metrics::kKeyHeight);
         button->setFont(key_font);
         button->setFocusPolicy(Qt::NoFocus);
         button->setProperty("btnClass", QString::fromLatin1(button_class(key.kind)));

@@ -14,20 +14,10 @@
 
 #include "glyphs.h"
 #include "keypad.h"
+#include "metrics.h"
 #include "themes.h"
 
-namespace {
-
-constexpr int kWidth = 600;
-constexpr int kHeight = 750;
-constexpr int kDisplayHeight = 115;
-constexpr int kDisplayFontPoints = 28;
-constexpr int kKeyWidth = 105;
-constexpr int kKeyHeight = 95;
-constexpr int kKeyFontPoints = 22;
-constexpr int kSpacing = 10;
-
-}  // namespace
+using namespace metrics;
 
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "wayland;xcb");
@@ -39,7 +29,7 @@ int main(int argc, char* argv[]) {
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("styled floor"));
-    window.setFixedSize(kWidth, kHeight);
+    window.setFixedSize(kWindowWidth, kWindowHeight);
     QMenuBar* bar = window.menuBar();
     bar->setNativeMenuBar(false);
     for (const char* name : {"Guide", "Controls", "About"})
@@ -57,12 +47,12 @@ int main(int argc, char* argv[]) {
     auto* display = new QTextEdit(central);
     display->setFixedHeight(kDisplayHeight);
     display->setReadOnly(true);
-    display->setFont(QFont(QStringLiteral("Arial"), kDisplayFontPoints));
+    display->setFont(QFont(QString::fromLatin1(kFontFamily), kDisplayFontPoints));
     layout->addWidget(display);
     auto* grid = new QGridLayout();
-    grid->setSpacing(kSpacing);
+    grid->setSpacing(kKeypadSpacing);
     layout->addLayout(grid);
-    const QFont key_font(QStringLiteral("Arial"), kKeyFontPoints);
+    const QFont key_font(QString::fromLatin1(kFontFamily), kKeyFontPoints);
     for (int index = 0; index < int(kKeypad.size()); ++index) {
         const KeypadKey& key = kKeypad[index];
         auto* button = new QPushButton(QString::fromUtf8(key.label));
