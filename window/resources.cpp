@@ -35,7 +35,8 @@ QString version_from(const QString& path) {
 DataDirs data_dirs_for(const QString& program_dir) {
     DataDirs dirs;
     dirs.program = QDir(program_dir).absolutePath();
-    const QString package = QDir::cleanPath(dirs.program + QStringLiteral("/../share/veskaro"));
+    const QString package =
+        QDir::cleanPath(dirs.program + QLatin1Char('/') + QStringLiteral(VESKARO_DATA_FROM_PROGRAM));
     if (QFileInfo(package).isDir()) dirs.package_data = package;
     return dirs;
 }

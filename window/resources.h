@@ -8,7 +8,8 @@ namespace resources {
 
 // The two places data files are looked for.
 struct DataDirs {
-    QString package_data;  // the installed data folder, <program dir>/../share/veskaro; empty when absent
+    QString package_data;  // the installed data folder as placed from the program's (../share/veskaro); empty
+                           // when absent
     QString program;       // the folder holding the executable
 };
 
