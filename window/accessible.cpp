@@ -3,21 +3,25 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QHash>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QMenuBar>
-#include <QVariant>
+#include <QStringList>
 
 namespace accessible {
 namespace {
 
-// Dynamic property that marks the corner buttons this file lists.
-constexpr char kListedMark[] = "accessibleCornerButton";
-
-// The listed corner button of `window`, if it has one.
+// The button in the top-right corner of `window`'s menu bar, if it has one.
 QAbstractButton* corner_button(const QMainWindow* window) {
     auto* bar = qobject_cast<QMenuBar*>(window->menuWidget());
-    auto* button = bar ? qobject_cast<QAbstractButton*>(bar->cornerWidget(Qt::TopRightCorner)) : nullptr;
-    return button && button->property(kListedMark).toBool() ? button : nullptr;
+    return bar ? qobject_cast<QAbstractButton*>(bar->cornerWidget(Qt::TopRightCorner)) : nullptr;
+}
+
+// True when `button` sits in the top-right corner of a menu bar.
+bool is_corner_button(QAbstractButton* button) {
+    auto* bar = qobject_cast<QMenuBar*>(button->parentWidget());
+    return bar && bar->cornerWidget(Qt::TopRightCorner) == button;
 }
 
 class CornerButtonInterface : public QAccessibleWidget {
@@ -42,12 +46,14 @@ public:
     }
 };
 
-// The window's own children, then the corner button.
+// The window's own children, then the corner button when there is one.
 class WindowInterface : public QAccessibleWidget {
 public:
     explicit WindowInterface(QMainWindow* window) : QAccessibleWidget(window, QAccessible::Window) {}
 
-    int childCount() const override { return QAccessibleWidget::childCount() + 1; }
+    int childCount() const override {
+        return QAccessibleWidget::childCount() + (corner_button(static_cast<QMainWindow*>(widget())) ? 1 : 0);
+    }
 
     QAccessibleInterface* child(int index) const override {
         if (index != QAccessibleWidget::childCount()) return QAccessibleWidget::child(index);
@@ -67,33 +73,53 @@ public:
     }
 };
 
+// Qt keeps the first interface made for an object: a corner button must be placed in its corner
+// before it is first asked for (before it gets a text, say).
 QAccessibleInterface* factory(const QString&, QObject* object) {
-    if (auto* button = qobject_cast<QAbstractButton*>(object);
-        button && button->property(kListedMark).toBool()) {
+    if (auto* button = qobject_cast<QAbstractButton*>(object); button && is_corner_button(button)) {
         return new CornerButtonInterface(button);
     }
-    if (auto* window = qobject_cast<QMainWindow*>(object); window && corner_button(window)) {
-        return new WindowInterface(window);
-    }
+    if (auto* window = qobject_cast<QMainWindow*>(object)) return new WindowInterface(window);
     return nullptr;
 }
 
-// Drops the interface Qt may have made and cached for `object` while it was built (setting a
-// text or a title does), so that the next reader asks the factories again.
-void forget_interface(QObject* object) {
-    if (QAccessibleInterface* built = QAccessible::queryAccessibleInterface(object)) {
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(built));
-    }
+// Keys Qt names by the character they type, and the short forms of its names, as words.
+const QHash<QString, QString>& spoken_names() {
+    static const QHash<QString, QString> names{
+        {QStringLiteral("("), QStringLiteral("left parenthesis")},
+        {QStringLiteral(")"), QStringLiteral("right parenthesis")},
+        {QStringLiteral("."), QStringLiteral("full stop")},
+        {QStringLiteral(","), QStringLiteral("comma")},
+        {QStringLiteral("+"), QStringLiteral("plus")},
+        {QStringLiteral("-"), QStringLiteral("minus")},
+        {QStringLiteral("*"), QStringLiteral("asterisk")},
+        {QStringLiteral("/"), QStringLiteral("slash")},
+        {QStringLiteral("%"), QStringLiteral("percent")},
+        {QStringLiteral("^"), QStringLiteral("circumflex")},
+        {QStringLiteral("!"), QStringLiteral("exclamation mark")},
+        {QStringLiteral("Esc"), QStringLiteral("Escape")},
+        {QStringLiteral("Del"), QStringLiteral("Delete")},
+    };
+    return names;
 }
 
 }  // namespace
 
-void list_corner_button(QMainWindow* window) {
+void install_interfaces() {
     QAccessible::installFactory(factory);  // a factory is installed only once
-    QWidget* button = window->menuBar()->cornerWidget(Qt::TopRightCorner);
-    button->setProperty(kListedMark, true);
-    forget_interface(button);
-    forget_interface(window);
+}
+
+QString key_name(const KeyboardShortcut& shortcut) {
+    const QString qt_name = key_sequence(shortcut).toString(QKeySequence::PortableText);
+    return spoken_names().value(qt_name, qt_name);
+}
+
+QString key_description(const QString& label) {
+    QStringList names;
+    for (const KeyboardShortcut& shortcut : kKeyboard) {
+        if (QString::fromUtf8(shortcut.label) == label) names << key_name(shortcut);
+    }
+    return QStringLiteral("Key: ") + names.join(QStringLiteral(" or "));
 }
 
 }  // namespace accessible

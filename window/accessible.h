@@ -1,14 +1,26 @@
 #pragma once
 
-class QMainWindow;
+#include <QString>
 
+#include "keypad.h"
+
+// What screen readers are told about the window beyond what Qt's own interfaces say.
 namespace accessible {
 
-// Lets screen readers reach the button in the top-right corner of `window`'s menu bar: Qt lists
-// a menu bar's actions but not its corner widget, so the button is listed among the window's own
-// children instead. It is shown as a plain push button whose press clicks it, even when it is
-// checkable: its accessible name says what a press does, and a "checked" state would only
-// contradict the name. Call once, right after the button is placed.
-void list_corner_button(QMainWindow* window);
+// Installs the interfaces that let screen readers reach the button in the top-right corner of a
+// main window's menu bar: Qt lists a menu bar's actions but not its corner widget, so the button
+// is listed among the window's own children instead. It is shown as a plain push button whose
+// press clicks it, even when it is checkable: its accessible name says what a press does, and a
+// "checked" state would only contradict the name. Call before the window builds its widgets, so
+// that Qt asks these interfaces first for each of them.
+void install_interfaces();
+
+// A keyboard key as a screen reader names it: Qt's name for the shortcut's key sequence, with the
+// characters Qt names by themselves spelled as words ("slash") and its short forms written out.
+QString key_name(const KeyboardShortcut& shortcut);
+
+// What a screen reader adds to the name of the keypad key labelled `label`: the keyboard keys
+// typing it, in the keyboard table's order ("Key: Escape or Delete").
+QString key_description(const QString& label);
 
 }  // namespace accessible

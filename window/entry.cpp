@@ -9,7 +9,6 @@
 namespace entry {
 namespace {
 
-const QString kClear = QStringLiteral("C");
 const QString kOpen = QStringLiteral("(");
 const QString kClose = QStringLiteral(")");
 const QString kTimes = QString::fromUtf8(glyph::times);
@@ -42,7 +41,9 @@ const Key* find_key(const QString& label) {
 }
 
 // Keys that work on a finished result instead of starting anew ("=" never reaches the rules).
-bool keeps_result(KeyKind kind) { return kind == KeyKind::two_operand || kind == KeyKind::command; }
+bool keeps_result(KeyKind kind) {
+    return kind == KeyKind::two_operand || kind == KeyKind::clear || kind == KeyKind::delete_last;
+}
 
 // Operators that take an operand from their left: an empty display gets a zero before them.
 bool needs_left_operand(KeyKind kind) { return kind == KeyKind::two_operand || kind == KeyKind::postfix; }
@@ -84,7 +85,104 @@ QString delete_last(const QString& text) {
     return r;
 }
 
+// A number as the display shows it: digits and points (a comma is the decimal point key), and a
+// result's exponent ("1e-05"): an "e" after a digit or point, an optional sign straight after it.
+// The length of the number starting at `at`, 0 when none starts there.
+int number_length(const QString& s, int at) {
+    int end = at;
+    bool exponent = false;
+    while (end < s.size()) {
+        const QChar c = s.at(end);
+        if (is_ascii_digit(c) || c == '.' || c == ',') {
+            ++end;
+        } else if (c == 'e' && !exponent && end > at) {
+            exponent = true;
+            ++end;
+            if (end < s.size() && is_sign(s.at(end))) ++end;
+        } else {
+            break;
+        }
+    }
+    return end - at;
+}
+
+// The key label the characters at `at` stand for, and how many they are: a keypad key's display
+// symbol ("×", "ln"), else the character typed through the keyboard table. Empty when none.
+std::pair<QString, int> pasted_key(const QString& s, int at) {
+    int longest = 0;
+    QString label;
+    for (const Key& key : keys()) {
+        if (writes_glyph(key.kind) && key.symbol.size() > longest &&
+            QStringView(s).mid(at).startsWith(key.symbol)) {
+            longest = key.symbol.size();
+            label = key.label;
+        }
+    }
+    if (longest > 0) return {label, longest};
+    for (const KeyboardShortcut& shortcut : kKeyboard) {
+        // A key code types its character unshifted: a letter key types the small letter.
+        const int code = shortcut.text ? int(shortcut.text[0]) : int(shortcut.key);
+        if (code >= ' ' && code <= '~' && QChar(code).toLower() == s.at(at)) {
+            return {QString::fromUtf8(shortcut.label), 1};
+        }
+    }
+    return {QString(), 0};
+}
+
+// How a refused character is named to the user: itself in quotes, or its code when invisible.
+QString character_name(const QString& s, int at) {
+    const int size = s.at(at).isHighSurrogate() && at + 1 < s.size() ? 2 : 1;
+    const uint code = s.at(at).isHighSurrogate() && size == 2 ? QChar::surrogateToUcs4(s.at(at), s.at(at + 1))
+                                                              : s.at(at).unicode();
+    if (QChar::isPrint(code)) return QLatin1Char('"') + s.mid(at, size) + QLatin1Char('"');
+    return QStringLiteral("U+") + QString::number(code, 16).toUpper().rightJustified(4, '0');
+}
+
 }  // namespace
+
+std::optional<KeyKind> key_kind(const QString& label) {
+    const Key* key = find_key(label);
+    return key ? std::optional<KeyKind>(key->kind) : std::nullopt;
+}
+
+Paste paste(const QString& text, const QString& pasted, bool finished_result) {
+    Paste out{text, finished_result, QString()};
+    if (pasted.size() > kMaxPasteLength) {
+        out.refusal = QStringLiteral("the text is longer than %1 characters.").arg(kMaxPasteLength);
+        return out;
+    }
+    QString t = text;
+    bool finished = finished_result;
+    for (int at = 0; at < pasted.size();) {
+        const QChar c = pasted.at(at);
+        if (c.isSpace()) {
+            ++at;
+            continue;
+        }
+        // A number is written as its digit keys would write it, a result's exponent included;
+        // opening the display, a minus glued to a number is its sign, as a result shows it.
+        const bool signed_number = c == '-' && is_blank(t) && !finished && number_length(pasted, at + 1) > 0;
+        const int length =
+            number_length(pasted, at) + (signed_number ? number_length(pasted, at + 1) + 1 : 0);
+        if (length > 0) {
+            t = (finished ? QString() : t) + pasted.mid(at, length).replace(',', '.');
+            finished = false;
+            at += length;
+            continue;
+        }
+        const auto [label, size] = pasted_key(pasted, at);
+        if (size == 0) {
+            out.refusal = character_name(pasted, at) + QStringLiteral(" is no key of the calculator.");
+            return out;
+        }
+        t = apply_key(t, label, finished);
+        finished = false;
+        at += size;
+    }
+    out.text = t;
+    out.finished_result = finished;
+    return out;
+}
 
 bool is_blank(const QString& text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
@@ -94,7 +192,8 @@ QString apply_key(const QString& text, const QString& label, bool finished_resul
     const Key* key = find_key(label);
     if (!key) return text;
     QString t = (finished_result && !keeps_result(key->kind)) ? QString() : text;
-    if (key->kind == KeyKind::command) return label == kClear ? QString() : delete_last(t);
+    if (key->kind == KeyKind::clear) return QString();
+    if (key->kind == KeyKind::delete_last) return delete_last(t);
 
     const QString& s = key->symbol;
     bool empty = is_blank(t);

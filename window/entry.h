@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <optional>
 #include <string>
+
+#include "keypad.h"
 
 // The rules by which key labels edit the expression text of the display.
 namespace entry {
@@ -12,6 +15,26 @@ namespace entry {
 // `finished_result` is true while `text` is a result shown by "="; the two-operand keys,
 // "C" and "DEL" work on it, every other key starts a new expression.
 QString apply_key(const QString& text, const QString& label, bool finished_result);
+
+// The kind of the keypad key labelled `label`; none for any other text.
+std::optional<KeyKind> key_kind(const QString& label);
+
+// A paste: the display after it, or why it was refused.
+struct Paste {
+    QString text;          // the display text afterwards
+    bool finished_result;  // true while the display still holds a finished result: nothing was typed
+    QString refusal;       // empty when taken; otherwise the reason, and `text` is the text before
+};
+
+// The longest text a paste takes: more than anyone types by hand.
+inline constexpr int kMaxPasteLength = 10000;
+
+// Types `pasted` onto `text` as its characters would be typed on the keyboard: each through the
+// keyboard table and the rules of apply_key, white space skipped. The display's own forms are
+// taken too ("×", "÷", "√", "ln", "!", "^", numbers as results show them: "-5", "1e-05"), so that
+// any display text pasted onto an empty display gives itself back. A character that is no key,
+// or a text longer than kMaxPasteLength, refuses the whole paste.
+Paste paste(const QString& text, const QString& pasted, bool finished_result);
 
 // True when `text` holds no character but white space.
 bool is_blank(const QString& text);

@@ -1,16 +1,18 @@
 #include "gui.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QShortcut>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -18,6 +20,8 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <optional>
+#include <utility>
 
 #include "accessible.h"
 #include "entry.h"
@@ -39,6 +43,8 @@ constexpr int kAboutImageSize = 96;
 const QString kFontFamily = QString::fromLatin1(metrics::kFontFamily);
 const QString kProductName = QStringLiteral("VESKARO");
 const QString kThemeKeys = QStringLiteral("Ctrl+M");
+// Beside the plain text, a copied display carries its text in this form of its own.
+const QString kDisplayFormat = QStringLiteral("application/x-veskaro-display");
 
 // The path of an image in the "assets" folder.
 QString asset_path(const resources::DataDirs& dirs, const QString& name) {
@@ -54,6 +60,7 @@ QString title_text(QString text) { return text.replace(QLatin1String("[*]"), QLa
 CalculatorGUI::CalculatorGUI() : CalculatorGUI(resources::data_dirs()) {}
 
 CalculatorGUI::CalculatorGUI(const resources::DataDirs& data) : data_dirs(data) {
+    accessible::install_interfaces();
     setWindowIcon(QIcon(asset_path(data_dirs, QStringLiteral("icon-no-text.png"))));
     setWindowTitle(kProductName + QStringLiteral(" v") + title_text(resources::read_version(data_dirs)));
     setFixedSize(metrics::kWindowWidth, metrics::kWindowHeight);
@@ -75,6 +82,7 @@ void CalculatorGUI::initUI() {
     dark_theme = QString::fromUtf8(themes::kDark);
     toggle_theme(theme_btn->isChecked());
     setup_shortcuts();
+    create_edit_actions();
 }
 
 void CalculatorGUI::create_menu() {
@@ -100,7 +108,10 @@ void CalculatorGUI::create_menu() {
 }
 
 void CalculatorGUI::create_theme_controls() {
-    theme_btn = new QPushButton(QString::fromUtf8(glyph::sun), this);
+    // In its corner before it has a text: screen readers get the interface listing it from then on.
+    theme_btn = new QPushButton;
+    menuBar()->setCornerWidget(theme_btn, Qt::TopRightCorner);
+    theme_btn->setText(QString::fromUtf8(glyph::sun));
     theme_btn->setCheckable(true);
     theme_btn->setChecked(true);
     theme_btn->setFlat(true);
@@ -111,8 +122,6 @@ void CalculatorGUI::create_theme_controls() {
     theme_btn->setFocusPolicy(Qt::NoFocus);
     // Connected after the initial check: no style sheet exists yet.
     connect(theme_btn, &QPushButton::toggled, this, &CalculatorGUI::toggle_theme);
-    menuBar()->setCornerWidget(theme_btn, Qt::TopRightCorner);
-    accessible::list_corner_button(this);
 
     toggle_theme_action = new QAction(this);
     toggle_theme_action->setShortcut(QKeySequence(kThemeKeys));
@@ -151,7 +160,7 @@ void CalculatorGUI::create_keypad() {
         button->setFocusPolicy(Qt::NoFocus);
         button->setProperty("btnClass", QString::fromLatin1(button_class(key.kind)));
         button->setAccessibleName(QString::fromLatin1(key.name));
-        button->setAccessibleDescription(QString::fromLatin1(key.description));
+        button->setAccessibleDescription(accessible::key_description(label));
         connect(button, &QPushButton::clicked, this, [this, label] { on_button_click(label); });
         grid->addWidget(button, index / kKeypadColumns, index % kKeypadColumns);
     }
@@ -160,13 +169,63 @@ void CalculatorGUI::create_keypad() {
 void CalculatorGUI::setup_shortcuts() {
     _shortcuts.clear();
     for (const KeyboardShortcut& entry : kKeyboard) {
-        const QKeySequence keys = entry.text ? QKeySequence(QString::fromLatin1(entry.text)) : QKeySequence(entry.key);
-        auto* shortcut = new QShortcut(keys, this);
+        auto* shortcut = new QShortcut(key_sequence(entry), this);
         const QString label = QString::fromUtf8(entry.label);
         connect(shortcut, &QShortcut::activated, this, [this, label] { on_button_click(label); });
         _shortcuts.append(shortcut);
     }
 }
+
+void CalculatorGUI::create_edit_actions() {
+    // The desktop's own bindings: Ctrl+C and Ctrl+Insert, Ctrl+V and Shift+Insert, Ctrl+Q.
+    const std::pair<QKeySequence::StandardKey, void (CalculatorGUI::*)()> edits[] = {
+        {QKeySequence::Copy, &CalculatorGUI::copy_display},
+        {QKeySequence::Paste, &CalculatorGUI::paste_clipboard},
+        {QKeySequence::Quit, &CalculatorGUI::quit}};
+    for (const auto& [keys, slot] : edits) {
+        auto* action = new QAction(this);
+        action->setShortcuts(keys);
+        connect(action, &QAction::triggered, this, slot);
+        addAction(action);
+    }
+}
+
+void CalculatorGUI::copy_display() {
+    if (display->textCursor().hasSelection()) {
+        display->copy();
+        return;
+    }
+    const QString text = display->toPlainText();
+    auto* data = new QMimeData;
+    data->setText(text);
+    data->setData(kDisplayFormat, text.toUtf8());
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void CalculatorGUI::paste_clipboard() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    const QString pasted = data ? data->text() : QString();
+    if (entry::is_blank(pasted)) return;  // nothing to type
+    // A whole display copied from this window comes back onto an empty display as it was, in
+    // whatever form its edits left it: a "(" whose space was deleted, an "ln" that an operator
+    // replaced at the start. Typing gives every other text its usual form.
+    const QString current = display->toPlainText();
+    if (current.isEmpty() && !new_calculation && data->hasFormat(kDisplayFormat) &&
+        QString::fromUtf8(data->data(kDisplayFormat)) == pasted) {
+        update_display(pasted);
+        return;
+    }
+    const entry::Paste typed = entry::paste(current, pasted, new_calculation);
+    if (!typed.refusal.isEmpty()) {
+        QMessageBox::critical(this, QStringLiteral("Error"),
+                              QStringLiteral("Cannot paste:\n") + typed.refusal);
+        return;
+    }
+    new_calculation = typed.finished_result;
+    update_display(typed.text);
+}
+
+void CalculatorGUI::quit() { close(); }
 
 void CalculatorGUI::update_display(const QString& text, bool align_left) {
     // One edit replaces the text and sets its alignment, so the line is laid out once, not twice.
@@ -241,15 +300,13 @@ void CalculatorGUI::on_button_click(const QString& text) {
     const bool finished_result = new_calculation;
     new_calculation = false;
     const QString current = display->toPlainText();
-    if (text == QLatin1String("=")) {
+    const std::optional<KeyKind> kind = entry::key_kind(text);
+    if (kind == KeyKind::evaluate) {
         if (!entry::is_blank(current)) evaluate(current);
-        return;
-    }
-    const QString next = entry::apply_key(current, text, finished_result);
-    if (text == QLatin1String("C")) {
+    } else if (kind == KeyKind::clear) {
         display->clear();
     } else {
-        update_display(next);
+        update_display(entry::apply_key(current, text, finished_result));
     }
 }
 

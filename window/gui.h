@@ -47,6 +47,15 @@ private:
     void create_theme_controls();
     void create_display();
     void create_keypad();
+    // Copy, Paste and Quit under the desktop's standard keys.
+    void create_edit_actions();
+    // Copies the selection, or the whole display text when nothing is selected.
+    void copy_display();
+    // Types the clipboard's text as the keyboard would (entry::paste); a text it cannot take
+    // changes nothing and opens the error box saying why.
+    void paste_clipboard();
+    // Closes the window as its close button does.
+    void quit();
     // The "=" command: evaluates `expression`, the display text, and shows its result or the error box.
     void evaluate(const QString& expression);
 

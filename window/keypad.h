@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include <QKeySequence>
+#include <QString>
 #include <QtCore/qnamespace.h>
 
 #include "glyphs.h"
@@ -15,16 +17,16 @@ enum class KeyKind {
     function,     // "ln": one operand, written before or after it
     root,         // "√": written "degree √ base"; the degree 2 goes in where none stands before it
     parenthesis,  // "(", ")"
-    command,      // "C", "DEL": edit the text as a whole, a result included
+    clear,        // "C": empties the display, a result included
+    delete_last,  // "DEL": takes the last entry off the display, a result's last character included
     evaluate,     // "=": the window's "=" command
 };
 
 // One keypad key. The keys are listed, and created, row by row and left to right; a key's
 // place in the list gives its place in the grid.
 struct KeypadKey {
-    const char* label;        // UTF-8, the button's text and what a click hands on
-    const char* name;         // what a screen reader calls the key
-    const char* description;  // what a screen reader adds: the keyboard key that types it
+    const char* label;  // UTF-8, the button's text and what a click hands on
+    const char* name;   // what a screen reader calls the key; it adds the keyboard keys typing it
     KeyKind kind;
     const char* symbol;  // written on the display; empty for the commands and "="
     const char* token;   // the engine's token for the symbol; empty where numbers are written as typed
@@ -32,32 +34,31 @@ struct KeypadKey {
 
 inline constexpr int kKeypadColumns = 5;
 
-// A digit key: its label is also its name and what it writes; `description` names the key typing it.
-constexpr KeypadKey digit_key(const char* label, const char* description) {
-    return {label, label, description, KeyKind::digit, label, ""};
-}
+// A digit key: its label is also its name and what it writes.
+constexpr KeypadKey digit_key(const char* label) { return {label, label, KeyKind::digit, label, ""}; }
 
-// clang-format off: one line a key, or a row's digits on one line
+// One line a key, or a row's digits on one line.
+// clang-format off
 inline constexpr std::array<KeypadKey, 25> kKeypad{{
-    {"C", "Clear", "Key: Escape or Delete", KeyKind::command, "", ""},  // row 0
-    {"DEL", "Delete last entry", "Key: Backspace", KeyKind::command, "", ""},
-    {"(", "Open parenthesis", "Key: left parenthesis", KeyKind::parenthesis, "(", "("},
-    {")", "Close parenthesis", "Key: right parenthesis", KeyKind::parenthesis, ")", ")"},
-    {glyph::root, "Root", "Key: S", KeyKind::root, glyph::root, "sqt"},
-    digit_key("7", "Key: 7"), digit_key("8", "Key: 8"), digit_key("9", "Key: 9"),  // row 1
-    {glyph::divide, "Divide", "Key: slash", KeyKind::two_operand, glyph::divide, "/"},
-    {"ln", "Natural logarithm", "Key: L", KeyKind::function, "ln", "ln"},
-    digit_key("4", "Key: 4"), digit_key("5", "Key: 5"), digit_key("6", "Key: 6"),  // row 2
-    {glyph::times, "Multiply", "Key: asterisk", KeyKind::two_operand, glyph::times, "*"},
-    {"n!", "Factorial", "Key: exclamation mark", KeyKind::postfix, "!", "fac"},
-    digit_key("1", "Key: 1"), digit_key("2", "Key: 2"), digit_key("3", "Key: 3"),  // row 3
-    {"-", "Minus", "Key: minus", KeyKind::two_operand, "-", "-"},
-    {glyph::power_key, "Power", "Key: circumflex", KeyKind::two_operand, "^", "^"},
-    digit_key("0", "Key: 0"),  // row 4
-    {".", "Decimal point", "Key: full stop or comma", KeyKind::digit, ".", ""},
-    {"=", "Equals", "Key: Return or Enter", KeyKind::evaluate, "", ""},
-    {"+", "Plus", "Key: plus", KeyKind::two_operand, "+", "+"},
-    {"%", "Remainder", "Key: percent", KeyKind::two_operand, "%", "%"},
+    {"C", "Clear", KeyKind::clear, "", ""},  // row 0
+    {"DEL", "Delete last entry", KeyKind::delete_last, "", ""},
+    {"(", "Open parenthesis", KeyKind::parenthesis, "(", "("},
+    {")", "Close parenthesis", KeyKind::parenthesis, ")", ")"},
+    {glyph::root, "Root", KeyKind::root, glyph::root, "sqt"},
+    digit_key("7"), digit_key("8"), digit_key("9"),  // row 1
+    {glyph::divide, "Divide", KeyKind::two_operand, glyph::divide, "/"},
+    {"ln", "Natural logarithm", KeyKind::function, "ln", "ln"},
+    digit_key("4"), digit_key("5"), digit_key("6"),  // row 2
+    {glyph::times, "Multiply", KeyKind::two_operand, glyph::times, "*"},
+    {"n!", "Factorial", KeyKind::postfix, "!", "fac"},
+    digit_key("1"), digit_key("2"), digit_key("3"),  // row 3
+    {"-", "Minus", KeyKind::two_operand, "-", "-"},
+    {glyph::power_key, "Power", KeyKind::two_operand, "^", "^"},
+    digit_key("0"),  // row 4
+    {".", "Decimal point", KeyKind::digit, ".", ""},
+    {"=", "Equals", KeyKind::evaluate, "", ""},
+    {"+", "Plus", KeyKind::two_operand, "+", "+"},
+    {"%", "Remainder", KeyKind::two_operand, "%", "%"},
 }};
 // clang-format on
 
@@ -66,7 +67,8 @@ constexpr const char* button_class(KeyKind kind) {
     switch (kind) {
         case KeyKind::digit:
             return "number";
-        case KeyKind::command:
+        case KeyKind::clear:
+        case KeyKind::delete_last:
             return "control";
         default:
             return "operator";
@@ -75,7 +77,8 @@ constexpr const char* button_class(KeyKind kind) {
 
 // The keyboard shortcuts, in the order they are registered. A shortcut is built from
 // its one-character text when `text` is set, otherwise from the key code `key` alone.
-// Each hands `label` to the window's key entry.
+// Each hands `label` to the window's key entry; a key's screen-reader description and what a
+// paste takes are read from here too.
 struct KeyboardShortcut {
     const char* text;
     Qt::Key key;
@@ -83,13 +86,24 @@ struct KeyboardShortcut {
 };
 
 inline constexpr std::array<KeyboardShortcut, 28> kKeyboard{{
-    {"0", Qt::Key_unknown, "0"}, {"1", Qt::Key_unknown, "1"}, {"2", Qt::Key_unknown, "2"},
-    {"3", Qt::Key_unknown, "3"}, {"4", Qt::Key_unknown, "4"}, {"5", Qt::Key_unknown, "5"},
-    {"6", Qt::Key_unknown, "6"}, {"7", Qt::Key_unknown, "7"}, {"8", Qt::Key_unknown, "8"},
-    {"9", Qt::Key_unknown, "9"}, {".", Qt::Key_unknown, "."}, {"+", Qt::Key_unknown, "+"},
-    {"-", Qt::Key_unknown, "-"}, {"*", Qt::Key_unknown, glyph::times},
-    {"/", Qt::Key_unknown, glyph::divide}, {"%", Qt::Key_unknown, "%"},
-    {"^", Qt::Key_unknown, glyph::power_key}, {"(", Qt::Key_unknown, "("},
+    {"0", Qt::Key_unknown, "0"},
+    {"1", Qt::Key_unknown, "1"},
+    {"2", Qt::Key_unknown, "2"},
+    {"3", Qt::Key_unknown, "3"},
+    {"4", Qt::Key_unknown, "4"},
+    {"5", Qt::Key_unknown, "5"},
+    {"6", Qt::Key_unknown, "6"},
+    {"7", Qt::Key_unknown, "7"},
+    {"8", Qt::Key_unknown, "8"},
+    {"9", Qt::Key_unknown, "9"},
+    {".", Qt::Key_unknown, "."},
+    {"+", Qt::Key_unknown, "+"},
+    {"-", Qt::Key_unknown, "-"},
+    {"*", Qt::Key_unknown, glyph::times},
+    {"/", Qt::Key_unknown, glyph::divide},
+    {"%", Qt::Key_unknown, "%"},
+    {"^", Qt::Key_unknown, glyph::power_key},
+    {"(", Qt::Key_unknown, "("},
     {")", Qt::Key_unknown, ")"},
     {nullptr, Qt::Key_Comma, "."},
     {nullptr, Qt::Key_Exclam, "n!"},
@@ -101,3 +115,8 @@ inline constexpr std::array<KeyboardShortcut, 28> kKeyboard{{
     {nullptr, Qt::Key_Escape, "C"},
     {nullptr, Qt::Key_Delete, "C"},
 }};
+
+// The key sequence a keyboard shortcut answers to.
+inline QKeySequence key_sequence(const KeyboardShortcut& shortcut) {
+    return shortcut.text ? QKeySequence(QString::fromLatin1(shortcut.text)) : QKeySequence(shortcut.key);
+}
