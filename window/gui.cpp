@@ -182,7 +182,10 @@ void CalculatorGUI::create_edit_actions() {
         {QKeySequence::Copy, &CalculatorGUI::copy_display},
         {QKeySequence::Paste, &CalculatorGUI::paste_clipboard},
         {QKeySequence::Quit, &CalculatorGUI::quit}};
-    for (const auto& [keys, slot] : edits) {
+    for (const auto& [standard, slot] : edits) {
+        QList<QKeySequence> keys = QKeySequence::keyBindings(standard);
+        // Where the platform binds no key to Quit (the offscreen platform, Windows), Ctrl+Q as on X11.
+        if (keys.isEmpty() && standard == QKeySequence::Quit) keys << QKeySequence(Qt::CTRL | Qt::Key_Q);
         auto* action = new QAction(this);
         action->setShortcuts(keys);
         connect(action, &QAction::triggered, this, slot);
