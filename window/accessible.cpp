@@ -3,11 +3,12 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QHash>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QStringList>
+
+#include <utility>
 
 namespace accessible {
 namespace {
@@ -84,24 +85,11 @@ QAccessibleInterface* factory(const QString&, QObject* object) {
 }
 
 // Keys Qt names by the character they type, and the short forms of its names, as words.
-const QHash<QString, QString>& spoken_names() {
-    static const QHash<QString, QString> names{
-        {QStringLiteral("("), QStringLiteral("left parenthesis")},
-        {QStringLiteral(")"), QStringLiteral("right parenthesis")},
-        {QStringLiteral("."), QStringLiteral("full stop")},
-        {QStringLiteral(","), QStringLiteral("comma")},
-        {QStringLiteral("+"), QStringLiteral("plus")},
-        {QStringLiteral("-"), QStringLiteral("minus")},
-        {QStringLiteral("*"), QStringLiteral("asterisk")},
-        {QStringLiteral("/"), QStringLiteral("slash")},
-        {QStringLiteral("%"), QStringLiteral("percent")},
-        {QStringLiteral("^"), QStringLiteral("circumflex")},
-        {QStringLiteral("!"), QStringLiteral("exclamation mark")},
-        {QStringLiteral("Esc"), QStringLiteral("Escape")},
-        {QStringLiteral("Del"), QStringLiteral("Delete")},
-    };
-    return names;
-}
+constexpr std::pair<const char*, const char*> kSpokenNames[] = {
+    {"(", "left parenthesis"}, {")", "right parenthesis"}, {".", "full stop"}, {",", "comma"},
+    {"+", "plus"}, {"-", "minus"}, {"*", "asterisk"}, {"/", "slash"}, {"%", "percent"},
+    {"^", "circumflex"}, {"!", "exclamation mark"}, {"Esc", "Escape"}, {"Del", "Delete"},
+};
 
 }  // namespace
 
@@ -111,7 +99,10 @@ void install_interfaces() {
 
 QString key_name(const KeyboardShortcut& shortcut) {
     const QString qt_name = key_sequence(shortcut).toString(QKeySequence::PortableText);
-    return spoken_names().value(qt_name, qt_name);
+    for (const auto& [written, spoken] : kSpokenNames) {
+        if (qt_name == QLatin1String(written)) return QString::fromLatin1(spoken);
+    }
+    return qt_name;
 }
 
 QString key_description(const QString& label) {
