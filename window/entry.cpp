@@ -86,7 +86,7 @@ QString delete_last(const QString& text) {
 }
 
 // A number as the display shows it: digits and points (a comma is the decimal point key), and a
-// result's exponent ("1e-05"): an "e" after a digit or point, an optional sign straight after it.
+// result's exponent ("1e-05"): an "e" after a digit or point, with a sign or a digit straight after it.
 // The length of the number starting at `at`, 0 when none starts there.
 int number_length(const QString& s, int at) {
     int end = at;
@@ -95,10 +95,10 @@ int number_length(const QString& s, int at) {
         const QChar c = s.at(end);
         if (is_ascii_digit(c) || c == '.' || c == ',') {
             ++end;
-        } else if (c == 'e' && !exponent && end > at) {
+        } else if (c == 'e' && !exponent && end > at && end + 1 < s.size() &&
+                   (is_ascii_digit(s.at(end + 1)) || is_sign(s.at(end + 1)))) {
             exponent = true;
-            ++end;
-            if (end < s.size() && is_sign(s.at(end))) ++end;
+            end += is_sign(s.at(end + 1)) ? 2 : 1;
         } else {
             break;
         }
@@ -151,9 +151,17 @@ Paste paste(const QString& text, const QString& pasted, bool finished_result) {
         out.refusal = QStringLiteral("the text is longer than %1 characters.").arg(kMaxPasteLength);
         return out;
     }
+    // The rules read and change only the end of the text: a long paste types onto the last part,
+    // `t`, and moves what lies before it to `head`, so it takes time in proportion to its length.
+    constexpr int kTail = 64;
+    QString head;
     QString t = text;
     bool finished = finished_result;
     for (int at = 0; at < pasted.size();) {
+        if (t.size() > 2 * kTail && !is_blank(t.right(kTail))) {
+            head += t.left(t.size() - kTail);
+            t = t.right(kTail);
+        }
         const QChar c = pasted.at(at);
         if (c.isSpace()) {
             ++at;
@@ -161,9 +169,9 @@ Paste paste(const QString& text, const QString& pasted, bool finished_result) {
         }
         // A number is written as its digit keys would write it, a result's exponent included;
         // opening the display, a minus glued to a number is its sign, as a result shows it.
-        const bool signed_number = c == '-' && is_blank(t) && !finished && number_length(pasted, at + 1) > 0;
-        const int length =
-            number_length(pasted, at) + (signed_number ? number_length(pasted, at + 1) + 1 : 0);
+        const bool opening = head.isEmpty() && is_blank(t) && !finished;
+        const bool signed_number = c == '-' && opening && number_length(pasted, at + 1) > 0;
+        const int length = number_length(pasted, at) + (signed_number ? number_length(pasted, at + 1) + 1 : 0);
         if (length > 0) {
             t = (finished ? QString() : t) + pasted.mid(at, length).replace(',', '.');
             finished = false;
@@ -179,7 +187,7 @@ Paste paste(const QString& text, const QString& pasted, bool finished_result) {
         finished = false;
         at += size;
     }
-    out.text = t;
+    out.text = head + t;
     out.finished_result = finished;
     return out;
 }

@@ -157,6 +157,8 @@ void TestClipboard::paste_types_data() {
     QTest::newRow("minus and parenthesis on empty") << "" << "-(2)" << "0 - ( 2 ) ";
     QTest::newRow("exponent number") << "" << "2.5e-07+1" << "2.5e-07 + 1";
     QTest::newRow("the longest paste") << "" << QString(entry::kMaxPasteLength, '1') << QString(entry::kMaxPasteLength, '1');
+    QTest::newRow("a long expression") << "" << QString("(1+2)*").repeated(1000) + "3"
+                                       << u("( 1 + 2 ) × ").repeated(1000) + "3";
 }
 
 void TestClipboard::paste_types() {
