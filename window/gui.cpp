@@ -212,16 +212,18 @@ void CalculatorGUI::paste_clipboard() {
     // A whole display copied from this window comes back onto an empty display as it was, in
     // whatever form its edits left it: a "(" whose space was deleted, an "ln" that an operator
     // replaced at the start. Typing gives every other text its usual form.
+    // Only a text that typing takes comes back as it was: the window's own form is no way around
+    // the refusals.
     const QString current = display->toPlainText();
-    if (current.isEmpty() && !new_calculation && data->hasFormat(kDisplayFormat) &&
-        QString::fromUtf8(data->data(kDisplayFormat)) == pasted) {
-        update_display(pasted);
-        return;
-    }
     const entry::Paste typed = entry::paste(current, pasted, new_calculation);
     if (!typed.refusal.isEmpty()) {
         QMessageBox::critical(this, QStringLiteral("Error"),
                               QStringLiteral("Cannot paste:\n") + typed.refusal);
+        return;
+    }
+    if (current.isEmpty() && !new_calculation && data->hasFormat(kDisplayFormat) &&
+        QString::fromUtf8(data->data(kDisplayFormat)) == pasted) {
+        update_display(pasted);
         return;
     }
     new_calculation = typed.finished_result;
