@@ -200,13 +200,20 @@ int xft_dpi(const QByteArray& resources) {
 }
 
 double fitting_scale(QSize window, QMargins frame, QSize available, double desktop_scale) {
-    // One pixel to spare against Qt rounding the scaled size up.
-    const double room_x = available.width() - frame.left() - frame.right() - 1;
-    const double room_y = available.height() - frame.top() - frame.bottom() - 1;
-    const double scale =
-        std::min(room_x / (window.width() * desktop_scale), room_y / (window.height() * desktop_scale));
-    if (scale >= 1) return 1;
-    return std::max(0.25, std::floor(scale * 1000) / 1000);
+    const QSize room = available.shrunkBy(frame);
+    // Qt rounds a scaled size to whole pixels.
+    const auto fits = [&](double factor) {
+        const double scale = desktop_scale * factor;
+        return qRound(window.width() * scale) <= room.width() &&
+               qRound(window.height() * scale) <= room.height();
+    };
+    if (fits(1)) return 1;
+    // Thousandths, from just above the largest factor that fits down to the first that does.
+    const double largest =
+        std::min(double(room.width()) / window.width(), double(room.height()) / window.height());
+    int thousandths = int(std::ceil(largest / desktop_scale * 1000)) + 1;
+    while (thousandths > 250 && !fits(thousandths / 1000.0)) --thousandths;
+    return std::max(thousandths, 250) / 1000.0;
 }
 
 namespace {

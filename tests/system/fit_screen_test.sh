@@ -100,8 +100,7 @@ expect_size() {
     shift 6
     start_desktop "$screen_width" "$screen_height" "$dpi" "$panel_height"
     start_program "$@"
-    ((width >= expected_width - 1 && width <= expected_width + 1 && height >= expected_height - 1 &&
-        height <= expected_height + 1)) ||
+    ((width == expected_width && height == expected_height)) ||
         fail "${screen_width}x$screen_height at $dpi dpi: window ${width}x$height, expected ${expected_width}x$expected_height"
     echo "${screen_width}x$screen_height at $dpi dpi, panel $panel_height: window ${width}x$height as before"
     stop_program
