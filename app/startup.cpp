@@ -159,6 +159,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
             command.action = CommandLine::Action::version;
             return command;
         }
+        if (argument == "--") break;  // what follows is no option
         // Words that are not options are left to Qt, which passes over them, as before.
         if (!argument.startsWith('-') || argument.size() < 2) continue;
         const QByteArray name = argument.mid(argument.startsWith("--") ? 2 : 1);

@@ -73,6 +73,8 @@ void TestStartup::command_line_data() {
         << "";
     QTest::newRow("words that are no options are left to Qt") << QStringList{"file.txt"} << "run"
                                                               << "";
+    QTest::newRow("no options after a double dash") << QStringList{"--", "--frobnicate"} << "run"
+                                                    << "";
     QTest::newRow("unknown option") << QStringList{"--frobnicate"} << "--frobnicate"
                                     << "";
     QTest::newRow("unknown option after Qt's") << QStringList{"--platform", "xcb", "-x"} << "-x"
