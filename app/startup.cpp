@@ -1,14 +1,12 @@
 #include "startup.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -71,8 +69,8 @@ bool user_sets_scale() {
                        [](const char* name) { return qEnvironmentVariableIsSet(name); });
 }
 
-// The window and a frame a window manager might give it, in logical pixels: a window this much
-// larger than the program's still fits where it is checked without asking the window manager.
+// The largest frame a window manager might draw around the window, in logical pixels: where the
+// window fits even inside this one, the window manager is not asked for its own.
 constexpr QMargins kLargestFrame(16, 80, 16, 16);
 // The frame assumed when a window manager does not say: a title bar, no borders.
 constexpr QMargins kUsualFrame(0, 32, 0, 0);
