@@ -7,7 +7,7 @@ set -euo pipefail
 build_packages=(cmake make g++ qtbase5-dev libboost-dev)
 # "Arial" resolves to the metric-compatible Liberation Sans; Symbola draws the theme glyphs.
 run_packages=(fonts-liberation fonts-symbola xvfb xauth)
-test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils locales
+test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils locales openbox
                clang libclang-rt-14-dev desktop-file-utils dpkg-dev file xclip libx11-dev
                dbus-daemon at-spi2-core python3-pyatspi lintian appstream man-db
                weston qtwayland5 x11-xserver-utils)

@@ -135,7 +135,7 @@ void TestHighDpi::sharp_pictures() {
 }
 
 int main(int argc, char* argv[]) {
-    startup::enable_high_dpi();
+    startup::set_scale({});
     QApplication app(argc, argv);
     TestHighDpi test;
     return QTest::qExec(&test, argc, argv);
