@@ -13,6 +13,7 @@ namespace startup {
 
 namespace {
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
 // The X resource database is one text property of the root window; read at most this many bytes.
 constexpr uint32_t kMaxResourceBytes = 1 << 20;
 
@@ -34,6 +35,7 @@ bool x_server_sets_scale() {
     xcb_disconnect(connection);
     return has_dpi;
 }
+#endif
 
 }  // namespace
 
@@ -51,6 +53,7 @@ void enable_high_dpi() {
     // Qt 5.15 lets QT_ENABLE_HIGHDPI_SCALING=0 and QT_AUTO_SCREEN_SCALE_FACTOR=0 veto the attribute,
     // and QT_SCALE_FACTOR_ROUNDING_POLICY override the rounding policy set here.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     // A Wayland compositor gives each window its scale, and the scaling only adds the fonts' density
     // there, which is always 96. On X11 the desktop's scale is Xft.dpi. Anywhere else (offscreen,
@@ -59,6 +62,9 @@ void enable_high_dpi() {
     if (wayland || (!qEnvironmentVariableIsEmpty("DISPLAY") && x_server_sets_scale())) {
         QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     }
+#endif
+    // Qt 6 always scales, with high-DPI pixmaps: the compositor's scale on Wayland, Xft.dpi on X11
+    // (96 without it), so neither attribute nor the probe of the X server is needed there.
 }
 
 namespace {
