@@ -29,8 +29,8 @@ QString version_from(const QString& path) {
     const QByteArray bytes = file.read(kMaxVersionFileBytes + 1);
     if (bytes.size() > kMaxVersionFileBytes) return {};
 
-        // Invalid or truncated UTF-8 makes the file unusable. A leading byte-order mark is dropped.
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    // Invalid or truncated UTF-8 makes the file unusable; a leading byte-order mark is dropped.
     // Stateless: a sequence cut off at the end is an error, not bytes held for a next call.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(bytes);
