@@ -1,6 +1,9 @@
 #include "startup.h"
 
+#include <QtGlobal>
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
 #include <xcb/xcb.h>
+#endif
 
 #include <QCoreApplication>
 #include <QGuiApplication>
