@@ -59,7 +59,7 @@ other_qt=$((qt_major == 5 ? 6 : 5))
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
 for file in ./usr/bin/veskaro ./usr/share/veskaro/VERSION ./usr/share/veskaro/assets/icon-no-text.png \
     ./usr/share/veskaro/assets/icon-512.png ./usr/share/applications/veskaro.desktop \
-    ./usr/share/icons/hicolor/256x256/apps/veskaro.png ./usr/share/metainfo/veskaro.metainfo.xml \
+    ./usr/share/icons/hicolor/256x256/apps/veskaro.png ./usr/share/metainfo/org.example.veskaro.metainfo.xml \
     ./usr/share/man/man1/veskaro.1.gz ./usr/share/doc/veskaro/copyright ./usr/share/doc/veskaro/changelog.gz; do
     grep -qxF "$file" <<<"$contents" || fail "package lacks $file"
 done
