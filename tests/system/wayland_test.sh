@@ -12,6 +12,9 @@ source "$(dirname "$0")/program_test.sh"
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset DISPLAY
+# A desktop session's locale is UTF-8: newer Qt 6 warns on any other, which would break the silence
+# checked below. A UTF-8 locale given stays.
+[[ "$(locale charmap 2>/dev/null)" == UTF-8 ]] || export LC_ALL=C.UTF-8
 version=$(sed -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//' "$top/VERSION")
 compositor_pid=""
 trap 'if [[ -n "$compositor_pid" ]]; then kill "$compositor_pid" 2>/dev/null || true; fi; cleanup' EXIT
