@@ -4,7 +4,10 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
 "$top/scripts/deps.sh" run
-cmake -S "$top" -B "$top/build" -DBUILD_TESTING=OFF >/dev/null
+# VESKARO_QT_MAJOR=6 builds with Qt 6 (deps.sh installs it); unset, the build folder keeps its Qt.
+qt=()
+[[ -z "${VESKARO_QT_MAJOR:-}" ]] || qt=(-DVESKARO_QT_MAJOR="$VESKARO_QT_MAJOR")
+cmake -S "$top" -B "$top/build" -DBUILD_TESTING=OFF "${qt[@]}" >/dev/null
 cmake --build "$top/build" --target veskaro -j"$(nproc)"
 
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && " $* " != *" -platform "* ]]; then

@@ -3,13 +3,13 @@
 
 xvfb_pid=""
 
-# start_xvfb [WIDTHxHEIGHTxDEPTH]: returns once the server accepts clients.
+# start_xvfb [WIDTHxHEIGHTxDEPTH [XVFB-OPTION...]]: returns once the server accepts clients.
 start_xvfb() {
     local screen=${1:-1280x1024x24} number_file
     number_file=$(mktemp)
     # -displayfd picks a free display and writes its number once the server is ready. -noreset
     # keeps the root window's properties (the xrdb resources) when the last client leaves.
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$number_file" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset "${@:2}" 3>"$number_file" 2>/dev/null &
     xvfb_pid=$!
     local tries
     for ((tries = 0; tries < 200; tries++)); do

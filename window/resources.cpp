@@ -4,7 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtGlobal>
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+#include <QStringDecoder>
+#else
 #include <QTextCodec>
+#endif
 
 namespace resources {
 namespace {
@@ -24,9 +29,18 @@ QString version_from(const QString& path) {
     const QByteArray bytes = file.read(kMaxVersionFileBytes + 1);
     if (bytes.size() > kMaxVersionFileBytes) return {};
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    // Invalid or truncated UTF-8 makes the file unusable; a leading byte-order mark is dropped.
+    // Stateless: a sequence cut off at the end is an error, not bytes held for a next call.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError()) return {};
+#else
     QTextCodec::ConverterState state;
-    const QString text = QTextCodec::codecForMib(106 /* UTF-8 */)->toUnicode(bytes.constData(), bytes.size(), &state);
+    const QString text =
+        QTextCodec::codecForMib(106 /* UTF-8 */)->toUnicode(bytes.constData(), bytes.size(), &state);
     if (state.invalidChars > 0 || state.remainingChars > 0) return {};
+#endif
     return text.trimmed();
 }
 

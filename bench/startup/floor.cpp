@@ -1,4 +1,4 @@
-// The start-up floor: a bare Qt 5 window of the calculator's widgets (600x750 main window, a text
+// The start-up floor: a bare Qt window of the calculator's widgets (600x750 main window, a text
 // display, 25 push buttons in a 5x5 grid, three menu actions) with no style sheet, icon, font or
 // data file. With --gl it leaves Qt free to load the OpenGL stack, as a default Qt Widgets window does.
 #include <QAction>
@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QVBoxLayout>
-
 #include <cstring>
 
 namespace {

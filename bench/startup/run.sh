@@ -9,15 +9,20 @@
 # within 1.2x and memory within 1.15x of the bare floor, which is not scaled.
 # Also runs, for comparison: the bare floor asking for Wayland first as the program does, and the
 # bare floor and the program with the OpenGL stack allowed (no Qt::AA_ForceRasterWidgets).
-# Usage: bench/startup/run.sh [RUNS]; builds in $VESKARO_BUILD_DIR (default build-bench/).
+# Usage: bench/startup/run.sh [RUNS]; builds in $VESKARO_BUILD_DIR (default build-bench/, or
+# build-bench-qt6/ with VESKARO_QT_MAJOR=6, which builds program and floors with Qt 6).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
-build=${VESKARO_BUILD_DIR:-$top/build-bench}
+default_build=$top/build-bench
+[[ "${VESKARO_QT_MAJOR:-5}" != 6 ]] || default_build=$top/build-bench-qt6
+build=${VESKARO_BUILD_DIR:-$default_build}
 runs=${1:-15}
 source "$top/scripts/xvfb.sh"
 
 "$top/scripts/deps.sh" bench
-cmake -S "$top" -B "$build" -DVESKARO_BENCH=ON >/dev/null
+qt=()
+[[ -z "${VESKARO_QT_MAJOR:-}" ]] || qt=(-DVESKARO_QT_MAJOR="$VESKARO_QT_MAJOR")
+cmake -S "$top" -B "$build" -DVESKARO_BENCH=ON "${qt[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target veskaro startup_floor startup_styled_floor startup_veskaro_gl startup_launch >/dev/null
 
 launch=$build/bench/startup/startup_launch
@@ -102,8 +107,8 @@ for dpi in 96 192; do
                      n, r, ms, ms / fms, cpu, cpu / fcpu, kib / 1024, kib / fkib }'
         if ((count < runs)); then sort -u "$work/$name.log" | grep startup_launch >&2 || true; fi
     done
-    # The bare floors ask for no high-DPI scaling: at 192 dpi they draw a quarter of the pixels,
-    # so there only the styled floor, scaled like the program, sets a target.
+    # Under Qt 5 the bare floors ask for no high-DPI scaling: at 192 dpi they draw a quarter of the
+    # pixels, so there only the styled floor, scaled like the program, sets a target.
     awk -v ms="$(median 1 "$work/veskaro.txt")" -v kib="$(median 2 "$work/veskaro.txt")" \
         -v sms="$(median 1 "$work/styled-floor.txt")" -v fms="$floor_ms" -v fkib="$floor_kib" -v dpi="$dpi" 'BEGIN {
         t = ms / fms; m = kib / fkib; s = ms / sms

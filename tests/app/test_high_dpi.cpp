@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "gui.h"
+#include "modal_catcher.h"
 #include "startup.h"
 
 class TestHighDpi : public QObject {
@@ -120,7 +121,7 @@ void TestHighDpi::sharp_pictures() {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog) return;
         for (QLabel* label : dialog->findChildren<QLabel*>()) {
-            if (!label->pixmap(Qt::ReturnByValue).isNull()) picture = label->pixmap(Qt::ReturnByValue);
+            if (!label_picture(label).isNull()) picture = label_picture(label);
         }
         dialog->done(0);
     });

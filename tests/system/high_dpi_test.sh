@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # The real program on a virtual X server scaled the way desktops scale it, by the Xft.dpi resource.
 # At 96, 144 and 192 dpi its window maps at 600 x 750 times the scale (within a pixel) and it prints
-# nothing although Wayland, the platform it asks for first, is not there. At 144 and 192 dpi the
+# nothing although Wayland, the platform it asks for first, is not there. With no Xft.dpi at all the
+# window is 600 x 750 even on a screen that claims 192 dpi of physical density. At 144 and 192 dpi the
 # window test program, on the same screen, finds every key label drawn inside its key.
 # The terminal: without the Wayland platform plugin the start is as quiet; with no platform at all
 # Qt's whole explanation is printed, the failed Wayland attempt included.
-# Usage: high_dpi_test.sh <build folder> <test_high_dpi program>
+# Usage: high_dpi_test.sh <build folder> <test_high_dpi program> <qmake of the build's Qt>
 set -euo pipefail
 build=$(cd "$1" && pwd)
 high_dpi_test=$2
+qmake=$3
 source "$(dirname "$0")/program_test.sh"
 
 # A desktop session: a private runtime folder with no Wayland compositor in it.
@@ -36,6 +38,12 @@ expect_quiet_start() {
     echo "window ${actual_width}x$actual_height"
 }
 
+# No desktop scale: a screen with no Xft.dpi resource, whose physical size gives 192 dpi.
+start_xvfb 2560x1600x24 -dpi 192
+echo -n "no Xft.dpi, 192 dpi physical: "
+expect_quiet_start "$build/veskaro" 600 750
+stop_xvfb
+
 # Room for the window at twice its size.
 start_xvfb 2560x1600x24
 for dpi_scale in 96:1 144:1.5 192:2; do
@@ -51,7 +59,7 @@ done
 
 # Without the Wayland platform plugin: a copy of the program whose qt.conf points at Qt's plugins
 # less the Wayland platforms, so the machine's own installation stays untouched.
-qt_plugins=$(qmake -qt=5 -query QT_INSTALL_PLUGINS)
+qt_plugins=$("$qmake" -query QT_INSTALL_PLUGINS)
 mkdir -p "$work/plugins/platforms" "$work/no-wayland"
 for entry in "$qt_plugins"/*; do
     [[ $(basename "$entry") == platforms ]] || ln -s "$entry" "$work/plugins/"

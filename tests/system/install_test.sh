@@ -15,7 +15,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 for file in bin/veskaro share/veskaro/VERSION share/veskaro/assets/icon-512.png \
     share/veskaro/assets/icon-no-text.png share/applications/veskaro.desktop \
     share/icons/hicolor/48x48/apps/veskaro.png share/icons/hicolor/scalable/apps/veskaro.svg \
-    share/metainfo/veskaro.metainfo.xml share/man/man1/veskaro.1.gz share/doc/veskaro/copyright \
+    share/metainfo/org.example.veskaro.metainfo.xml share/man/man1/veskaro.1.gz share/doc/veskaro/copyright \
     share/doc/veskaro/changelog.gz; do
     [[ -f "$prefix/$file" ]] || fail "not installed: $file"
 done
@@ -24,9 +24,9 @@ desktop-file-validate "$prefix/share/applications/veskaro.desktop" || fail "desk
 grep -q '^Keywords=.' "$prefix/share/applications/veskaro.desktop" || fail "desktop entry has no Keywords"
 
 # Any warning fails: appstreamcli ends non-zero on warnings and errors, not on hints.
-appstreamcli validate --no-net "$prefix/share/metainfo/veskaro.metainfo.xml" >"$work/appstream.log" 2>&1 ||
+appstreamcli validate --no-net "$prefix/share/metainfo/org.example.veskaro.metainfo.xml" >"$work/appstream.log" 2>&1 ||
     { cat "$work/appstream.log" >&2; fail "software-centre data does not validate"; }
-metainfo=$(<"$prefix/share/metainfo/veskaro.metainfo.xml")
+metainfo=$(<"$prefix/share/metainfo/org.example.veskaro.metainfo.xml")
 grep -q '<launchable type="desktop-id">veskaro.desktop</launchable>' <<<"$metainfo" ||
     fail "software-centre data does not launch veskaro.desktop"
 [[ $(grep -c '<image>https://[^<]*/docs/screenshot-\(dark\|light\)\.png</image>' <<<"$metainfo") -eq 2 ]] ||

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the Debian package of the build with cpack in a temporary folder and checks its name,
-# its dependencies (the Qt libraries found by dpkg-shlibdeps and the two font packages), that it
+# its dependencies (the packages of the Qt libraries it links, found by dpkg-shlibdeps, and the two
+# font packages) and recommendation (the Wayland plugin of the same Qt), that it
 # carries the program, its data, the desktop entry, the icon, the software-centre data, the manual
 # page, the copyright file and the changelog, and that lintian finds no error and no warning.
 # Usage: package_test.sh <build folder>
@@ -21,11 +22,36 @@ version=$(sed -n 's/^set(CPACK_DEBIAN_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/C
 deb=$work/veskaro_${version}_$(dpkg --print-architecture).deb
 [[ -f "$deb" ]] || fail "no $(basename "$deb") among: $(cd "$work" && ls)"
 
+# The Qt the build was configured with; the names of its library packages differ between Qt
+# versions and releases (libqt5widgets5, libqt5widgets5t64, libqt6widgets6), so the expected ones
+# are the packages that hold the Qt libraries the program links, and the Wayland plugin of that Qt.
+qt_major=$(sed -n 's/^VESKARO_QT_MAJOR:[A-Z]*=//p' "$build/CMakeCache.txt")
+[[ "$qt_major" == 5 || "$qt_major" == 6 ]] || fail "no Qt major version in the build's cache"
+# owner FILE-PATTERN: the one package holding files that match.
+owner() {
+    local owners
+    owners=$(dpkg-query -S "$1" 2>/dev/null | grep -v '^diversion' | cut -d: -f1 | tr ',' '\n' | sed 's/^ *//' | sort -u)
+    [[ $(wc -l <<<"$owners") == 1 && -n "$owners" ]] || fail "not one package holds $1: ${owners:-none}"
+    echo "$owners"
+}
+qt_libraries=$(objdump -p "$build/veskaro" | awk '$1 == "NEEDED" && $2 ~ /^libQt/ {print $2}')
+for library in Widgets Gui Core; do
+    grep -qxF "libQt$qt_major$library.so.$qt_major" <<<"$qt_libraries" ||
+        fail "the program does not link Qt $qt_major's $library: $qt_libraries"
+done
+qt_packages=()
+for library in $qt_libraries; do qt_packages+=("$(owner "*/$library")"); done
+wayland_plugin=$(owner "*/qt$qt_major/plugins/platforms/libqwayland-generic.so")
+
 depends=$(dpkg-deb -f "$deb" Depends)
 depends_names=$(tr ',|' '\n\n' <<<"$depends" | awk '{print $1}')
-for needed in libqt5widgets5 libqt5gui5 libqt5core5a libstdc++6 fonts-liberation fonts-symbola; do
+for needed in "${qt_packages[@]}" libstdc++6 fonts-liberation fonts-symbola; do
     grep -qxF "$needed" <<<"$depends_names" || fail "Depends lacks $needed: $depends"
 done
+other_qt=$((qt_major == 5 ? 6 : 5))
+! grep -qi "^libqt$other_qt" <<<"$depends_names" || fail "Depends names Qt $other_qt: $depends"
+[[ "$(dpkg-deb -f "$deb" Recommends)" == "$wayland_plugin" ]] ||
+    fail "Recommends '$(dpkg-deb -f "$deb" Recommends)', not the Wayland plugin of Qt $qt_major, $wayland_plugin"
 [[ "$(dpkg-deb -f "$deb" Package)" == veskaro ]] || fail "package name"
 [[ "$(dpkg-deb -f "$deb" Version)" == "$version" ]] || fail "package version"
 [[ -n "$(dpkg-deb -f "$deb" Maintainer)" && -n "$(dpkg-deb -f "$deb" Section)" ]] || fail "maintainer or section missing"
@@ -33,7 +59,7 @@ done
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
 for file in ./usr/bin/veskaro ./usr/share/veskaro/VERSION ./usr/share/veskaro/assets/icon-no-text.png \
     ./usr/share/veskaro/assets/icon-512.png ./usr/share/applications/veskaro.desktop \
-    ./usr/share/icons/hicolor/256x256/apps/veskaro.png ./usr/share/metainfo/veskaro.metainfo.xml \
+    ./usr/share/icons/hicolor/256x256/apps/veskaro.png ./usr/share/metainfo/org.example.veskaro.metainfo.xml \
     ./usr/share/man/man1/veskaro.1.gz ./usr/share/doc/veskaro/copyright ./usr/share/doc/veskaro/changelog.gz; do
     grep -qxF "$file" <<<"$contents" || fail "package lacks $file"
 done
@@ -42,4 +68,4 @@ done
 lintian --display-info --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
     { cat "$work/lintian.log" >&2; fail "lintian reports errors or warnings"; }
 grep -v '^running with root privileges' "$work/lintian.log" | sed 's/^/lintian: /' || true
-echo "PASS: $(basename "$deb"), Depends: $depends"
+echo "PASS: $(basename "$deb"), Depends: $depends; Recommends: $wayland_plugin"

@@ -5,9 +5,10 @@
 # title shows the text as written, "[*]" included, and the About window shows it as plain text:
 # a version holding "<b>" gives an About window of the same height as one holding "[b]", where
 # markup would have run the seven lines into one.
-# Usage: version_text_test.sh <C++ compiler>
+# Usage: version_text_test.sh <C++ compiler> <Qt major version>
 set -euo pipefail
 cxx=$1
+qt_major=$2
 source "$(dirname "$0")/program_test.sh"
 
 version='2.0-beta+1 [*] <b>'
@@ -29,7 +30,7 @@ fi
 printf '%s\n' "$version" >"$checkout/VERSION"
 
 cmake -S "$checkout" -B "$build" -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER="$cxx" \
-    >"$work/configure.log" 2>&1 || { cat "$work/configure.log" >&2; fail "configuring failed"; }
+    -DVESKARO_QT_MAJOR="$qt_major" >"$work/configure.log" 2>&1 || { cat "$work/configure.log" >&2; fail "configuring failed"; }
 configured=$(<"$work/configure.log")
 grep -qF 'project version: 2.0; package version: 2.0~beta+1.b' <<<"$configured" ||
     { cat "$work/configure.log" >&2; fail "the derived versions"; }

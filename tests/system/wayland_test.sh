@@ -12,13 +12,23 @@ source "$(dirname "$0")/program_test.sh"
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset DISPLAY
+# A desktop session's locale is UTF-8: newer Qt 6 warns on any other, which would break the silence
+# checked below. A UTF-8 locale given stays.
+[[ "$(locale charmap 2>/dev/null)" == UTF-8 ]] || export LC_ALL=C.UTF-8
 version=$(sed -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//' "$top/VERSION")
 compositor_pid=""
 trap 'if [[ -n "$compositor_pid" ]]; then kill "$compositor_pid" 2>/dev/null || true; fi; cleanup' EXIT
 
 # The text tools read the log in the C locale: in others a range such as [a-z] may skip letters.
-# The requests of the toplevel, in the protocol log: "<interface>.<request>(<arguments>)".
-requests() { LC_ALL=C sed -n 's/^\[[ 0-9.]*\]  -> \([a-z_0-9]*\)@[0-9]*\.\([a-z_]*(.*)\)$/\1.\2/p' "$work/program.log"; }
+# The requests of the toplevel, in the protocol log: "<interface>.<request>(<arguments>)". The
+# log's lines read "[time]  -> interface@id.request(...)" with the libwayland of Debian 12; newer
+# ones name the event queue after the time ("[time] {Default Queue}  -> ...") and write objects as
+# "interface#id". ids() turns either form into the first.
+ids() { LC_ALL=C sed -E 's/([a-z_0-9]+)#([0-9]+)/\1@\2/g'; }
+requests() {
+    ids <"$work/program.log" |
+        LC_ALL=C sed -En 's/^\[[ 0-9.]*\] +(\{[^}]*\} +)?-> ([a-z_0-9]+)@[0-9]+\.([a-z_]+\(.*\))$/\2.\3/p'
+}
 
 for scale in 1 2; do
     socket=wayland-veskaro-$scale

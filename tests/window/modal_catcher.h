@@ -7,6 +7,15 @@
 #include <QMessageBox>
 #include <QTimer>
 
+// The picture a label shows; null when it shows none.
+inline QPixmap label_picture(const QLabel* label) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return label->pixmap();
+#else
+    return label->pixmap(Qt::ReturnByValue);
+#endif
+}
+
 // Closes every modal box or dialog as soon as it opens while the catcher lives (the poll runs
 // inside the box's own event loop), recording what it showed.
 class ModalCatcher {
@@ -46,7 +55,7 @@ private:
         for (const QLabel* label : dialog->findChildren<QLabel*>()) {
             box.labels << label->text();
             box.formats << label->textFormat();
-            box.picture = box.picture || !label->pixmap(Qt::ReturnByValue).isNull();
+            box.picture = box.picture || !label_picture(label).isNull();
         }
         boxes << box;
         dialog->done(0);
