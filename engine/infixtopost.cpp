@@ -1,5 +1,6 @@
 #include "infixtopost.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -121,17 +122,23 @@ const Operator* find_operator(std::string_view token) {
 // Space, or one of tab, line feed, vertical tab, form feed and carriage return.
 constexpr bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// The first token of `rest` (its first run of non-space characters), which is then cut off `rest`
-// with the spaces before it; empty when only spaces are left.
-std::string_view next_token(std::string_view& rest) {
-    std::size_t start = 0;
-    while (start < rest.size() && is_space(rest[start])) ++start;
-    std::size_t end = start;
-    while (end < rest.size() && !is_space(rest[end])) ++end;
-    const std::string_view token = rest.substr(start, end - start);
-    rest.remove_prefix(end);
-    return token;
-}
+// The tokens of a text: its runs of non-space characters, in turn.
+class Tokens {
+  public:
+    explicit Tokens(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+    // The next token; empty when none is left.
+    std::string_view next() {
+        while (p_ != end_ && is_space(*p_)) ++p_;
+        const char* const start = p_;
+        while (p_ != end_ && !is_space(*p_)) ++p_;
+        return std::string_view(start, static_cast<std::size_t>(p_ - start));
+    }
+
+  private:
+    const char* p_;
+    const char* const end_;
+};
 
 // True when the whole token is a number, storing its value.
 bool read_token_number(std::string_view token, double& value) {
@@ -158,19 +165,22 @@ int eval_precedence(std::string_view token) {
 // It is a shunting-yard: operators wait on a stack until an operator that binds less tightly, a
 // ")" or the end sends them to the output.
 std::string InfixToPostFix(std::string_view parse_string) {
-    std::string output;
-    output.reserve(parse_string.size() + 1);  // every token and one space
-    const auto emit = [&output](std::string_view token) {
-        output.append(token);
-        output.push_back(' ');
+    // Every token and one space after it fit in the input's length + 1, so the output is written in
+    // place. Appending instead costs a fifth of the floor's time per token more (6 % of the engine's
+    // on the typed mix, callgrind) and takes flat texts past 3 times the floor.
+    std::string output(parse_string.size() + 1, ' ');
+    char* out = output.data();
+    const auto emit = [&out](std::string_view token) {
+        out = std::copy(token.begin(), token.end(), out);
+        *out++ = ' ';
     };
     std::vector<const Operator*> waiting;  // nullptr for a "("
     const auto send_on = [&waiting, &emit] {
         emit(waiting.back()->token);
         waiting.pop_back();
     };
-    std::string_view rest = parse_string;
-    for (std::string_view token = next_token(rest); !token.empty(); token = next_token(rest)) {
+    Tokens tokens(parse_string);
+    for (std::string_view token = tokens.next(); !token.empty(); token = tokens.next()) {
         // number: to the output, as written
         if (is_operand(token)) {
             emit(token);
@@ -202,6 +212,7 @@ std::string InfixToPostFix(std::string_view parse_string) {
         if (waiting.back() == nullptr) throw EvaluationError("Mismatched parenthesis");
         send_on();
     }
+    output.resize(static_cast<std::size_t>(out - output.data()));
     return output;
 }
 
@@ -209,8 +220,8 @@ std::string InfixToPostFix(std::string_view parse_string) {
 // applies itself; anything else is skipped. Exactly one entry must remain.
 double eval_postfix(std::string_view postfix_string) {
     OperandStack stack;
-    std::string_view rest = postfix_string;
-    for (std::string_view token = next_token(rest); !token.empty(); token = next_token(rest)) {
+    Tokens tokens(postfix_string);
+    for (std::string_view token = tokens.next(); !token.empty(); token = tokens.next()) {
         double value = 0;
         if (read_token_number(token, value)) {
             stack.push(value);

@@ -5,7 +5,6 @@
 #include <limits>
 #include <string>
 #include <string_view>
-#include <utility>
 
 namespace infixtopost {
 
@@ -41,6 +40,12 @@ constexpr bool starts_with_word(const char* p, const char* end, std::string_view
     return true;
 }
 
+// The numbers spelled as words, the longer of two with the same start first.
+constexpr struct {
+    std::string_view word;
+    Form form;
+} kWords[] = {{"infinity", Form::infinity}, {"inf", Form::infinity}, {"nan", Form::nan}};
+
 // digits := digit { ["_"] digit }
 // The end of the longest run at p (p when it holds no digit); an underscore that does not stand
 // between two digits ends the run. Each digit goes to `digit`.
@@ -69,14 +74,16 @@ Scan scan_number(const char* first, const char* last) {
     scan.end = first;
     const char* p = first;
     if (p != last && (*p == '+' || *p == '-')) scan.negative = *p++ == '-';
-    for (const auto& [word, form] : {std::pair{std::string_view("infinity"), Form::infinity},
-                                     std::pair{std::string_view("inf"), Form::infinity},
-                                     std::pair{std::string_view("nan"), Form::nan}}) {
-        if (starts_with_word(p, last, word)) {
-            scan.form = form;
-            scan.end = p + word.size();
-            return scan;
+    if (p == last) return scan;
+    if (!is_digit(*p) && *p != '.') {
+        for (const auto& [word, form] : kWords) {
+            if (starts_with_word(p, last, word)) {
+                scan.form = form;
+                scan.end = p + word.size();
+                break;
+            }
         }
+        return scan;
     }
     const char* const whole = p;
     p = scan_digits(p, last, scan, [&scan](char d) {
