@@ -193,10 +193,11 @@ int main(int argc, char** argv) {
         std::vector<std::size_t> sizes;
     };
     const Text texts[] = {
-        {"Flat", flat_expression, {10, 1000, 100000, 1000000}},
-        {"Typed", typed_expression, {10, 1000, 100000, 1000000}},
-        // Depth in parentheses: 1,000 and 100,000 open at once (four tokens per level).
-        {"Nested", nested_expression, {1000, 100000}},
+        {"Flat", flat_expression, {10, 1000, 10000, 100000, 1000000}},
+        {"Typed", typed_expression, {10, 1000, 10000, 100000, 1000000}},
+        // Depth in parentheses, 1,000 to 1,000,000 open at once (four tokens per level): a ratio
+        // that stays level along the series means time linear in depth.
+        {"Nested", nested_expression, {1000, 10000, 100000, 1000000}},
     };
     using Run = void (*)(benchmark::State&, const std::string&);
     const std::pair<const char*, Run> ways[] = {

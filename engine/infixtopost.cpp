@@ -1,9 +1,8 @@
 #include "infixtopost.h"
 
-#include <array>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -50,16 +49,19 @@ class OperandStack {
 // ---------------------------------------------------------------------------------------------
 // Operators
 
-// Which operand an operation takes first: x is popped first and was written right of the
-// operator, y was written left of it.
-enum class Order : std::uint8_t { x_y, y_x };
-
-// Pops x, then y, and pushes the operation of both in the given order.
-template <double (*operation)(double, double), Order order>
+// Pops the right operand, then the left one, and pushes the operation of both.
+template <double (*operation)(double, double)>
 void apply_binary(OperandStack& stack) {
-    const double x = stack.pop();
-    const double y = stack.pop();
-    stack.push(order == Order::x_y ? operation(x, y) : operation(y, x));
+    const double right = stack.pop();
+    const double left = stack.pop();
+    stack.push(operation(left, right));
+}
+
+// Root: written "degree sqt base", computed as sqt(base, degree).
+void apply_root(OperandStack& stack) {
+    const double base = stack.pop();
+    const double degree = stack.pop();
+    stack.push(mathlib::sqt(base, degree));
 }
 
 // The integer of an integral double for fac; magnitudes beyond int64 are clamped, keeping the sign,
@@ -82,217 +84,133 @@ void apply_fac(OperandStack& stack) {
 // ln of the popped value.
 void apply_ln(OperandStack& stack) { stack.push(mathlib::ln(stack.pop())); }
 
-using Apply = void (*)(OperandStack&);
-
 struct Operator {
     std::string_view token;
-    int level;             // precedence; "(" is 0, below every operator; ")" is never stacked
+    int level;  // how tightly it binds: 1 to 4
+    bool right_associative;
     std::size_t operands;  // entries taken from the operand stack
-    Apply apply;           // nullptr for the parentheses
+    void (*apply)(OperandStack&);
 };
 
-enum class Op : std::uint8_t { add, sub, mul, div, mod, pow, sqt, fac, ln, left_paren, right_paren, none };
-
-// Indexed by Op. Evaluating an operator is one call of its `apply`.
+// The nine operators. Evaluating one is a call of its `apply`.
 constexpr Operator kOperators[] = {
-    {"+", 1, 2, apply_binary<mathlib::add, Order::x_y>},
-    {"-", 1, 2, apply_binary<mathlib::sub, Order::y_x>},
-    {"*", 2, 2, apply_binary<mathlib::mul, Order::x_y>},
-    {"/", 2, 2, apply_binary<mathlib::div, Order::y_x>},
-    {"%", 2, 2, apply_binary<mathlib::mod, Order::y_x>},
-    {"^", 3, 2, apply_binary<mathlib::pow, Order::y_x>},
-    {"sqt", 4, 2, apply_binary<mathlib::sqt, Order::x_y>},  // base x, degree y
-    {"fac", 4, 1, apply_fac},
-    {"ln", 4, 1, apply_ln},
-    {"(", 0, 0, nullptr},
-    {")", -1, 0, nullptr},
+    {"+", 1, false, 2, apply_binary<mathlib::add>},
+    {"-", 1, false, 2, apply_binary<mathlib::sub>},
+    {"*", 2, false, 2, apply_binary<mathlib::mul>},
+    {"/", 2, false, 2, apply_binary<mathlib::div>},
+    {"%", 2, false, 2, apply_binary<mathlib::mod>},
+    {"^", 3, true, 2, apply_binary<mathlib::pow>},
+    {"sqt", 4, false, 2, apply_root},
+    {"fac", 4, false, 1, apply_fac},
+    {"ln", 4, false, 1, apply_ln},
 };
 
-// The row of a table entry (not of Op::none).
-constexpr const Operator& info(Op op) { return kOperators[static_cast<int>(op)]; }
-// An operator, as opposed to a parenthesis.
-constexpr bool is_operation(Op op) { return info(op).apply != nullptr; }
+// The level of "(" on the operator stack: below every operator, so none sends it on.
+constexpr int kLeftParenthesisLevel = 0;
 
-// Lookups derived from the table: the entry of each one-character token, and the entries
-// spelled as words.
-constexpr auto kOneCharacterOperators = [] {
-    std::array<Op, 256> table{};
-    for (auto& op : table) op = Op::none;
-    for (std::size_t i = 0; i < std::size(kOperators); ++i) {
-        if (kOperators[i].token.size() == 1)
-            table[static_cast<unsigned char>(kOperators[i].token[0])] = static_cast<Op>(i);
+// The row a token names exactly, or nullptr.
+const Operator* find_operator(std::string_view token) {
+    for (const Operator& op : kOperators) {
+        if (op.token == token) return &op;
     }
-    return table;
-}();
-constexpr auto kWordOperators = [] {
-    std::array<Op, 3> words{};
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < std::size(kOperators); ++i) {
-        if (kOperators[i].token.size() > 1) words[n++] = static_cast<Op>(i);
-    }
-    return words;
-}();
-
-// The operator spelled as a word ("sqt", "fac", "ln") that a token is, or Op::none.
-Op find_word_operator(std::string_view token) {
-    for (const Op op : kWordOperators) {
-        if (token == info(op).token) return op;
-    }
-    return Op::none;
-}
-
-// Each entry's text and the space after it in four bytes, for a copy of fixed size.
-constexpr auto kOperatorsWithSpace = [] {
-    std::array<std::array<char, 4>, std::size(kOperators)> texts{};
-    for (std::size_t i = 0; i < std::size(kOperators); ++i) {
-        const std::string_view token = kOperators[i].token;
-        for (std::size_t j = 0; j < token.size(); ++j) texts[i][j] = token[j];
-        texts[i][token.size()] = ' ';
-    }
-    return texts;
-}();
-
-// The table entry a token names exactly, or Op::none (numbers among them).
-Op find_operator(std::string_view token) {
-    if (token.size() == 1) return kOneCharacterOperators[static_cast<unsigned char>(token[0])];
-    return find_word_operator(token);
+    return nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Tokens
 
 // Space, or one of tab, line feed, vertical tab, form feed and carriage return.
-constexpr bool is_space(char c) {
-    return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || (c >= '\t' && c <= '\r'));
-}
+constexpr bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-enum class Kind : std::uint8_t { number, table_entry, other };
-
-// The tokens of a text (runs of non-space characters), each with its kind, without copying. A
-// number is read in the same pass that finds its end; with kValues, its value too.
-template <bool kValues>
-class Lexer {
+// The tokens of a text: its runs of non-space characters, in turn.
+class Tokens {
   public:
-    explicit Lexer(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+    explicit Tokens(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
 
-    // Moves to the next token; false when none is left.
-    [[gnu::always_inline]] bool next() {
+    // The next token; empty when none is left.
+    std::string_view next() {
         while (p_ != end_ && is_space(*p_)) ++p_;
-        if (p_ == end_) return false;
-        const char* const start = start_ = p_;
-        if (start + 1 == end_ || is_space(start[1])) {  // one character: an operator, mostly
-            op_ = kOneCharacterOperators[static_cast<unsigned char>(*start)];
-            if (op_ != Op::none) {
-                p_ = start + 1;
-                kind_ = Kind::table_entry;
-                return true;
-            }
-        }
-        p_ = kValues ? read_number(start, end_, value_) : skip_number(start, end_);
-        if (p_ != start && (p_ == end_ || is_space(*p_))) {
-            kind_ = Kind::number;
-        } else {
-            while (p_ != end_ && !is_space(*p_)) ++p_;
-            op_ = find_word_operator(token());
-            kind_ = op_ == Op::none ? Kind::other : Kind::table_entry;
-        }
-        return true;
+        const char* const start = p_;
+        while (p_ != end_ && !is_space(*p_)) ++p_;
+        return std::string_view(start, static_cast<std::size_t>(p_ - start));
     }
-
-    std::string_view token() const { return std::string_view(start_, static_cast<std::size_t>(p_ - start_)); }
-    Kind kind() const { return kind_; }
-    Op op() const { return op_; }            // for a table entry
-    double value() const { return value_; }  // for a number, with kValues
 
   private:
     const char* p_;
     const char* const end_;
-    const char* start_ = nullptr;
-    Kind kind_ = Kind::other;
-    Op op_ = Op::none;
-    double value_ = 0;
 };
+
+// True when the whole token is a number, storing its value.
+bool read_token_number(std::string_view token, double& value) {
+    const char* const last = token.data() + token.size();
+    return read_number(token.data(), last, value) == last;
+}
 
 }  // namespace
 
-bool is_operator(std::string_view token) {
-    const Op op = find_operator(token);
-    return op != Op::none && is_operation(op);
-}
+bool is_operator(std::string_view token) { return find_operator(token) != nullptr; }
 
-// level("(") = 0; level(operator) = its row's level; anything else fails.
 int eval_precedence(std::string_view token) {
-    const Op op = find_operator(token);
-    if (op == Op::none || op == Op::right_paren)
-        throw EvaluationError("Unknown operator: " + std::string(token));
-    return info(op).level;
+    if (token == "(") return kLeftParenthesisLevel;
+    const Operator* const op = find_operator(token);
+    if (op == nullptr) throw EvaluationError("Unknown operator: " + std::string(token));
+    return op->level;
 }
 
-// Shunting-yard over the table: numbers go straight to the output, "(" waits on the operator
-// stack until its ")", and an operator first sends on every stacked operator that binds at least as
-// tightly ("^" alone is right-associative, so it waits for an equal level).
+// The conversion accepts
+//   text  := { space } [ token { space { space } token } ] { space }
+//   token := number | operator | "(" | ")"      number: see number.h; operator: a row of kOperators
+// where every ")" closes an earlier "(" and every "(" is closed. Where operands and operators stand
+// is left to the evaluation ("Not enough operands for +", "Missing operator between operands").
+// It is a shunting-yard: operators wait on a stack until an operator that binds less tightly, a
+// ")" or the end sends them to the output.
 std::string InfixToPostFix(std::string_view parse_string) {
-    // Every token and its space fit in the input's length + 1, so the output is written in place
-    // and cut to size at the end. Short tokens are copied as one block of kBlock bytes, for which
-    // the output keeps room at its end and the input is read only where it holds them.
-    constexpr std::size_t kBlock = 16;
-    std::string output(parse_string.size() + 1 + kBlock, '\0');
+    // Every token and one space after it fit in the input's length + 1, so the output is written in
+    // place. Appending instead costs a fifth of the floor's time per token more (6 % of the engine's
+    // on the typed mix, callgrind) and takes flat texts past 3 times the floor.
+    std::string output(parse_string.size() + 1, ' ');
     char* out = output.data();
-    const char* const input_end = parse_string.data() + parse_string.size();
-    const auto emit = [&out, input_end](std::string_view token) {
-        if (token.size() <= kBlock && input_end - token.data() >= static_cast<std::ptrdiff_t>(kBlock)) {
-            std::memcpy(out, token.data(), kBlock);
-        } else {
-            std::memcpy(out, token.data(), token.size());
-        }
-        out += token.size();
+    const auto emit = [&out](std::string_view token) {
+        out = std::copy(token.begin(), token.end(), out);
         *out++ = ' ';
     };
-    const auto emit_operator = [&out](Op op) {
-        std::memcpy(out, kOperatorsWithSpace[static_cast<int>(op)].data(), 4);
-        out += info(op).token.size() + 1;
+    std::vector<const Operator*> waiting;  // nullptr for a "("
+    const auto send_on = [&waiting, &emit] {
+        emit(waiting.back()->token);
+        waiting.pop_back();
     };
-    std::vector<Op> operators;  // "(" and operators
-    operators.reserve(parse_string.size() / 2 + 1);
-
-    Lexer<false> tokens(parse_string);
-    while (tokens.next()) {
-        if (tokens.kind() == Kind::number) {
-            emit(tokens.token());  // as written
-            continue;
+    Tokens tokens(parse_string);
+    for (std::string_view token = tokens.next(); !token.empty(); token = tokens.next()) {
+        // number: to the output, as written
+        if (is_operand(token)) {
+            emit(token);
         }
-        if (tokens.kind() == Kind::other)
-            throw EvaluationError("Invalid token: " + std::string(tokens.token()));
-        const Op op = tokens.op();
-        switch (op) {
-            case Op::left_paren:
-                operators.push_back(op);
-                break;
-            case Op::right_paren:
-                while (!operators.empty() && operators.back() != Op::left_paren) {
-                    emit_operator(operators.back());
-                    operators.pop_back();
-                }
-                if (operators.empty()) throw EvaluationError("No left parenthesis found");
-                operators.pop_back();
-                break;
-            default: {
-                const int p = info(op).level;
-                while (!operators.empty()) {
-                    const int q = info(operators.back()).level;
-                    if (!(p < q || (p == q && op != Op::pow))) break;
-                    emit_operator(operators.back());
-                    operators.pop_back();
-                }
-                operators.push_back(op);
-                break;
+        // "(": waits for its ")"
+        else if (token == "(") {
+            waiting.push_back(nullptr);
+        }
+        // ")": sends on every operator since its "(", and drops the "("
+        else if (token == ")") {
+            while (!waiting.empty() && waiting.back() != nullptr) send_on();
+            if (waiting.empty()) throw EvaluationError("No left parenthesis found");
+            waiting.pop_back();
+        }
+        // operator: first sends on every waiting one that binds more tightly, or as tightly when
+        // this one groups from the left ("2 - 3 - 4" is "(2 - 3) - 4", "2 ^ 3 ^ 4" is "2 ^ (3 ^ 4)")
+        else if (const Operator* const op = find_operator(token)) {
+            while (!waiting.empty() && waiting.back() != nullptr &&
+                   (waiting.back()->level > op->level ||
+                    (waiting.back()->level == op->level && !op->right_associative))) {
+                send_on();
             }
+            waiting.push_back(op);
+        } else {
+            throw EvaluationError("Invalid token: " + std::string(token));
         }
     }
-    while (!operators.empty()) {
-        if (operators.back() == Op::left_paren) throw EvaluationError("Mismatched parenthesis");
-        emit_operator(operators.back());
-        operators.pop_back();
+    while (!waiting.empty()) {
+        if (waiting.back() == nullptr) throw EvaluationError("Mismatched parenthesis");
+        send_on();
     }
     output.resize(static_cast<std::size_t>(out - output.data()));
     return output;
@@ -302,15 +220,15 @@ std::string InfixToPostFix(std::string_view parse_string) {
 // applies itself; anything else is skipped. Exactly one entry must remain.
 double eval_postfix(std::string_view postfix_string) {
     OperandStack stack;
-    Lexer<true> tokens(postfix_string);
-    while (tokens.next()) {
-        if (tokens.kind() == Kind::number) {
-            stack.push(tokens.value());
-        } else if (tokens.kind() == Kind::table_entry && is_operation(tokens.op())) {
-            const Operator& op = info(tokens.op());
-            if (stack.size() < op.operands)
-                throw EvaluationError("Not enough operands for " + std::string(op.token));
-            op.apply(stack);
+    Tokens tokens(postfix_string);
+    for (std::string_view token = tokens.next(); !token.empty(); token = tokens.next()) {
+        double value = 0;
+        if (read_token_number(token, value)) {
+            stack.push(value);
+        } else if (const Operator* const op = find_operator(token)) {
+            if (stack.size() < op->operands)
+                throw EvaluationError("Not enough operands for " + std::string(op->token));
+            op->apply(stack);
         }
     }
     if (stack.size() == 0) throw EvaluationError("Nothing to evaluate: the operand stack is empty");

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
-#include <utility>
+#include <string_view>
 
 namespace infixtopost {
 
@@ -12,20 +12,18 @@ namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-enum class Form : std::uint8_t { invalid, numeral, infinity, nan };
+enum class Form : std::uint8_t { none, numeral, infinity, nan };
 
-// What one pass over a token finds. A numeral of at most kExactDigits digits has the value
-// significand x 10^exponent.
+// What one pass over a number finds: where it ends, its form, and for a numeral what from_chars
+// needs to be given (no underscores) and what tells overflow from underflow.
 struct Scan {
-    static constexpr int kExactDigits = 19;  // any 19 decimal digits fit in 64 bits
-
-    const char* end = nullptr;  // of the number
-    Form form = Form::invalid;
+    const char* end = nullptr;  // of the number; its start when there is none
+    Form form = Form::none;
     bool negative = false;
     bool underscores = false;
-    int digits = 0;  // of the mantissa, leading zeros included
-    std::uint64_t significand = 0;
-    std::int64_t exponent = 0;
+    bool significant = false;   // the mantissa has a digit other than 0
+    std::int64_t leading = 0;   // decimal exponent of the mantissa's first significant digit
+    std::int64_t exponent = 0;  // written after "e", saturated far outside the double range
 };
 
 constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -42,22 +40,27 @@ constexpr bool starts_with_word(const char* p, const char* end, std::string_view
     return true;
 }
 
+// The numbers spelled as words, the longer of two with the same start first.
+constexpr struct {
+    std::string_view word;
+    Form form;
+} kWords[] = {{"infinity", Form::infinity}, {"inf", Form::infinity}, {"nan", Form::nan}};
+
 // digits := digit { ["_"] digit }
-// Consumes the longest such run from p and returns where it stopped (at p when there is no digit);
-// an underscore that is not between two digits is left unconsumed. Each digit goes to `digit`.
+// The end of the longest run at p (p when it holds no digit); an underscore that does not stand
+// between two digits ends the run. Each digit goes to `digit`.
 template <class Digit>
-[[gnu::always_inline]] inline const char* digit_run(const char* p, const char* end, Scan& scan, Digit digit) {
-    const char* const start = p;
+const char* scan_digits(const char* p, const char* end, Scan& scan, Digit digit) {
+    if (p == end || !is_digit(*p)) return p;
+    digit(*p++);
     while (p != end) {
-        if (is_digit(*p)) {
-            digit(*p - '0');
-            ++p;
-        } else if (*p == '_' && p != start && p + 1 != end && is_digit(p[1])) {  // p[-1] is a digit
+        if (*p == '_' && p + 1 != end && is_digit(p[1])) {
             scan.underscores = true;
             ++p;
-        } else {
+        } else if (!is_digit(*p)) {
             break;
         }
+        digit(*p++);
     }
     return p;
 }
@@ -65,20 +68,15 @@ template <class Digit>
 // number   := [sign] (numeral | "infinity" | "inf" | "nan")   words in any case; sign := "+" | "-"
 // numeral  := mantissa [("e" | "E") [sign] digits]
 // mantissa := digits ["." [digits]] | "." digits
-// The longest number at the start of [first, last), in one pass: where it ends (scan.end, first
-// when there is none), its form and, for a numeral, its significand and exponent. A whole token is a
-// number exactly when this number ends where the token does. Inlined into its callers, which keep
-// the scan in registers.
-[[gnu::always_inline]] inline Scan scan_number(const char* first, const char* last) {
+// The longest number at the start of [first, last); an "e" not followed by digits is left out.
+Scan scan_number(const char* first, const char* last) {
     Scan scan;
     scan.end = first;
     const char* p = first;
     if (p != last && (*p == '+' || *p == '-')) scan.negative = *p++ == '-';
     if (p == last) return scan;
     if (!is_digit(*p) && *p != '.') {
-        for (const auto& [word, form] : {std::pair{std::string_view("infinity"), Form::infinity},
-                                         std::pair{std::string_view("inf"), Form::infinity},
-                                         std::pair{std::string_view("nan"), Form::nan}}) {
+        for (const auto& [word, form] : kWords) {
             if (starts_with_word(p, last, word)) {
                 scan.form = form;
                 scan.end = p + word.size();
@@ -87,135 +85,67 @@ template <class Digit>
         }
         return scan;
     }
-    // Past kExactDigits digits the significand wraps and is not used.
-    const auto significand_digit = [&scan](int d) {
-        scan.significand = scan.significand * 10 + static_cast<std::uint64_t>(d);
-        ++scan.digits;
-    };
     const char* const whole = p;
-    p = digit_run(p, last, scan, significand_digit);
-    bool digits = p != whole;
+    p = scan_digits(p, last, scan, [&scan](char d) {
+        if (scan.significant) ++scan.leading;
+        scan.significant = scan.significant || d != '0';
+    });
+    bool has_digits = p != whole;
     if (p != last && *p == '.') {
         const char* const fraction = ++p;
-        p = digit_run(p, last, scan, [&](int d) {
-            significand_digit(d);
-            --scan.exponent;
+        std::int64_t position = 0;  // of the digit after the point: -1, -2, ...
+        p = scan_digits(p, last, scan, [&scan, &position](char d) {
+            --position;
+            if (scan.significant || d == '0') return;
+            scan.significant = true;
+            scan.leading = position;
         });
-        digits = digits || p != fraction;
+        has_digits = has_digits || p != fraction;
     }
-    if (!digits) return scan;
+    if (!has_digits) return scan;
     scan.form = Form::numeral;
     scan.end = p;
     if (p == last || (*p != 'e' && *p != 'E')) return scan;
-    ++p;  // an exponent without digits is not part of the number
+    ++p;
     bool negative = false;
     if (p != last && (*p == '+' || *p == '-')) negative = *p++ == '-';
-    constexpr std::int64_t kSaturated = std::int64_t{1} << 40;  // far outside the double range
+    constexpr std::int64_t kSaturated = std::int64_t{1} << 40;
     std::int64_t written = 0;
     const char* const exponent = p;
-    p = digit_run(p, last, scan, [&written](int d) {
-        if (written < kSaturated) written = written * 10 + d;
+    p = scan_digits(p, last, scan, [&written](char d) {
+        if (written < kSaturated) written = written * 10 + (d - '0');
     });
     if (p == exponent) return scan;
-    scan.exponent += negative ? -written : written;
+    scan.exponent = negative ? -written : written;
     scan.end = p;
     return scan;
 }
 
-// Decimal exponent of the leading significant digit of a numeral without underscores
-// ("123.4e5" -> 7, "0.05" -> -2), saturated far outside the double range. The numeral is not zero.
-std::int64_t leading_exponent(std::string_view t) {
-    constexpr std::int64_t kLimit = std::int64_t{1} << 40;
-    std::size_t i = (t[0] == '+' || t[0] == '-') ? 1 : 0;
-    std::int64_t leading = 0;
-    bool found = false;
-    std::int64_t integer_digits = 0;
-    std::int64_t first_significant = 0;
-    for (; i < t.size() && is_digit(t[i]); ++i, ++integer_digits) {
-        if (!found && t[i] != '0') {
-            found = true;
-            first_significant = integer_digits;
+// The double nearest to a scanned numeral starting at `first`, ties to even, as from_chars reads
+// it once the underscores and a plus sign are gone. Beyond the double's range from_chars reports
+// result_out_of_range and leaves the value alone: a first significant digit at 10^0 or above means
+// overflow (a signed infinity), below it underflow (a signed zero). A zero never is out of range.
+double numeral_value(const char* first, const Scan& scan) {
+    if (*first == '+') ++first;
+    const char* last = scan.end;
+    std::string without_underscores;
+    if (scan.underscores) {
+        for (const char* p = first; p != last; ++p) {
+            if (*p != '_') without_underscores.push_back(*p);
         }
+        first = without_underscores.data();
+        last = first + without_underscores.size();
     }
-    if (found) leading = integer_digits - 1 - first_significant;
-    if (i < t.size() && t[i] == '.') {
-        ++i;
-        for (std::int64_t position = -1; i < t.size() && is_digit(t[i]); ++i, --position) {
-            if (!found && t[i] != '0') {
-                found = true;
-                leading = position;
-            }
-        }
-    }
-    std::int64_t exponent = 0;
-    if (i < t.size()) {  // at 'e' or 'E'
-        ++i;
-        bool negative = false;
-        if (t[i] == '+' || t[i] == '-') negative = t[i++] == '-';
-        for (; i < t.size(); ++i) {
-            if (exponent < kLimit) exponent = exponent * 10 + (t[i] - '0');
-        }
-        if (negative) exponent = -exponent;
-    }
-    return leading + exponent;
-}
-
-// The value of a numeral without underscores and without a leading '+', by from_chars; beyond
-// the double range, a signed infinity or zero.
-double parse_numeral(std::string_view t) {
     double value = 0;
-    const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), value);
-    (void)end;
-    if (error == std::errc::result_out_of_range) {
-        // from_chars leaves the value untouched here: a magnitude of 1 or more can only be out of
-        // range by overflow, a smaller one only by underflow. Either way the token's sign stays.
-        const double magnitude = leading_exponent(t) >= 0 ? kInfinity : 0.0;
-        return t[0] == '-' ? -magnitude : magnitude;
+    if (std::from_chars(first, last, value).ec == std::errc::result_out_of_range) {
+        const double magnitude = scan.leading + scan.exponent >= 0 ? kInfinity : 0.0;
+        return scan.negative ? -magnitude : magnitude;
     }
-    return value;
+    return value;  // the scan has checked the syntax: no other error can come
 }
 
-// value(significand x 10^exponent) = the double nearest to it, ties to even.
-// When the significand and 10^|exponent| are both exact doubles (at most 2^53 and 10^22), one
-// rounded multiplication or division gives that double; other numerals go through from_chars.
-double numeral_value(std::string_view t, const Scan& scan) {
-    static constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    constexpr std::int64_t kLargestExactPower = 22;
-    constexpr std::uint64_t kLargestExactInteger = std::uint64_t{1} << 53;
-    if (scan.digits <= Scan::kExactDigits && scan.significand <= kLargestExactInteger) {
-        const double significand = static_cast<double>(scan.significand);
-        double magnitude = -1;
-        if (scan.significand == 0) {
-            magnitude = 0;  // zero whatever its exponent
-        } else if (scan.exponent >= 0 && scan.exponent <= kLargestExactPower) {
-            magnitude = significand * kExactPowersOfTen[scan.exponent];
-        } else if (scan.exponent < 0 && -scan.exponent <= kLargestExactPower) {
-            magnitude = significand / kExactPowersOfTen[-scan.exponent];
-        }
-        if (magnitude >= 0) return scan.negative ? -magnitude : magnitude;
-    }
-    if (t[0] == '+') t.remove_prefix(1);  // from_chars takes no plus sign
-    if (!scan.underscores) return parse_numeral(t);
-    // Underscores only separate digits: drop them, on the stack for any ordinary length.
-    constexpr std::size_t kBuffer = 128;
-    char buffer[kBuffer];
-    std::string long_text;
-    char* out = buffer;
-    if (t.size() > kBuffer) {
-        long_text.resize(t.size());
-        out = long_text.data();
-    }
-    std::size_t n = 0;
-    for (const char c : t) {
-        if (c != '_') out[n++] = c;
-    }
-    return parse_numeral(std::string_view(out, n));
-}
-
-// The value of a scanned number that starts at `first`; "inf" and "infinity" are infinite, "nan" is
-// NaN.
+// The value of a scanned number starting at `first`: "inf" and "infinity" are infinite, "nan" is
+// NaN whatever its sign.
 double value_of(const char* first, const Scan& scan) {
     switch (scan.form) {
         case Form::infinity:
@@ -223,24 +153,24 @@ double value_of(const char* first, const Scan& scan) {
         case Form::nan:
             return std::numeric_limits<double>::quiet_NaN();
         default:
-            return numeral_value(std::string_view(first, static_cast<std::size_t>(scan.end - first)), scan);
+            return numeral_value(first, scan);
     }
 }
 
-// The scan of a whole token, with form invalid unless the number is all of it.
+// The scan of a whole token, with form none unless the number is all of it.
 Scan scan_token(std::string_view token) {
     Scan scan = scan_number(token.data(), token.data() + token.size());
-    if (scan.end != token.data() + token.size()) scan.form = Form::invalid;
+    if (scan.end != token.data() + token.size()) scan.form = Form::none;
     return scan;
 }
 
 }  // namespace
 
-bool is_operand(std::string_view token) { return scan_token(token).form != Form::invalid; }
+bool is_operand(std::string_view token) { return scan_token(token).form != Form::none; }
 
 double number_value(std::string_view token) {
     const Scan scan = scan_token(token);
-    if (scan.form == Form::invalid) throw EvaluationError("Not a number: " + std::string(token));
+    if (scan.form == Form::none) throw EvaluationError("Not a number: " + std::string(token));
     return value_of(token.data(), scan);
 }
 
@@ -248,7 +178,7 @@ const char* skip_number(const char* first, const char* last) { return scan_numbe
 
 const char* read_number(const char* first, const char* last, double& value) {
     const Scan scan = scan_number(first, last);
-    if (scan.form != Form::invalid) value = value_of(first, scan);
+    if (scan.form != Form::none) value = value_of(first, scan);
     return scan.end;
 }
 
