@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Builds VESKARO with its tests and runs every test (ctest). Exits non-zero when any test fails.
+# Builds in $VESKARO_BUILD_DIR, by default build/; scripts/run.sh builds in build-run/ instead.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${VESKARO_BUILD_DIR:-$top/build}
