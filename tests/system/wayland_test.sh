@@ -3,7 +3,8 @@
 # in a private runtime folder, with no X server to fall back to; once with the output at scale 1,
 # once at scale 2. The protocol log (WAYLAND_DEBUG=1) must show a toplevel titled "VESKARO v" +
 # the version, with app id "veskaro", of 600 x 750 logical pixels, mapped with a buffer drawn at
-# the output's scale; the program must keep running, printing nothing else, until it is ended.
+# the output's scale; once the compositor has shown that frame (the frame callback came back) the
+# program must still be running, having printed nothing else, until it is ended.
 # Usage: wayland_test.sh <build folder>
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -19,6 +20,15 @@ trap 'if [[ -n "$compositor_pid" ]]; then kill "$compositor_pid" 2>/dev/null || 
 # The text tools read the log in the C locale: in others a range such as [a-z] may skip letters.
 # The requests of the toplevel, in the protocol log: "<interface>.<request>(<arguments>)".
 requests() { LC_ALL=C sed -n 's/^\[[ 0-9.]*\]  -> \([a-z_0-9]*\)@[0-9]*\.\([a-z_]*(.*)\)$/\1.\2/p' "$work/program.log"; }
+# Whether the program received the "done" of a frame callback it asked for: the compositor showed
+# a frame and the program went on reading its events after that.
+frame_shown() {
+    LC_ALL=C awk '/^\[[ 0-9.]*\]  -> wl_surface@[0-9]*\.frame\(new id wl_callback@[0-9]*\)$/ {
+                      match($0, /wl_callback@[0-9]*/); asked[substr($0, RSTART, RLENGTH)] = 1 }
+                  /^\[[ 0-9.]*\] wl_callback@[0-9]*\.done\(/ {
+                      match($0, /wl_callback@[0-9]*/); if (substr($0, RSTART, RLENGTH) in asked) found = 1 }
+                  END { exit !found }' "$work/program.log"
+}
 
 for scale in 1 2; do
     socket=wayland-veskaro-$scale
@@ -45,7 +55,12 @@ for scale in 1 2; do
         sleep 0.1
     done
     ((mapped)) || fail "scale $scale: no toplevel was mapped"
-    sleep 2  # keeps running
+    for ((i = 0; i < 200; i++)); do
+        frame_shown && break
+        kill -0 "$program_pid" 2>/dev/null || fail "scale $scale: the program ended"
+        sleep 0.1
+    done
+    frame_shown || fail "scale $scale: no frame was shown"
     kill -0 "$program_pid" 2>/dev/null || fail "scale $scale: the program ended"
 
     all=$(requests)
