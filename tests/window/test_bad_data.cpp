@@ -243,9 +243,9 @@ void TestBadData::program_survives() {
         QStringLiteral("timeout"),
         {QStringLiteral("60"), QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--sync"),
          QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^VESKARO v")});
-    QTest::qWaitFor(
+    static_cast<void>(QTest::qWaitFor(
         [&] { return search.state() == QProcess::NotRunning || program.state() == QProcess::NotRunning; },
-        90000);
+        90000));
     search.waitForFinished(10000);
     const QByteArray window = search.readAllStandardOutput().split('\n').value(0);
     QProcess name;

@@ -98,7 +98,7 @@ void TestHighDpi::labels_inside_keys() {
             return !text_in(shot, device_rect(key, ratio)).isEmpty();
         });
     };
-    QTest::qWaitFor(every_key_drawn, 10000);
+    static_cast<void>(QTest::qWaitFor(every_key_drawn, 10000));
     const qreal ratio = qreal(shot.width()) / window->width();
     QVERIFY2(qAbs(ratio - scale) < 0.01, qPrintable(QString::number(ratio)));
 
