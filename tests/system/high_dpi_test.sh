@@ -25,7 +25,7 @@ expect_quiet_start() {
     local program=$1 width=$2 height=$3 window geometry actual_width actual_height
     "$program" >"$work/program.log" 2>&1 &
     program_pid=$!
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^VESKARO v' | head -n 1) ||
+    window=$(find_window '^VESKARO v' 20) ||
         fail "no VESKARO window appeared"
     geometry=$(xwininfo -id "$window")
     actual_width=$(awk '/ Width:/ {print $2}' <<<"$geometry")

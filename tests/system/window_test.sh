@@ -48,7 +48,7 @@ wait_gone() {
 start_xvfb
 "$build/veskaro" >"$work/program.log" 2>&1 &
 program_pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^VESKARO v' | head -n 1) ||
+window=$(find_window '^VESKARO v' 20) ||
     fail "no VESKARO window appeared"
 
 version=$(sed -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//' "$top/VERSION")
@@ -69,7 +69,7 @@ expect_display "4"
 
 # A failure opens the error box and leaves the expression in place.
 type_keys Delete 5 slash 0 Return
-error=$(timeout 10 xdotool search --sync --onlyvisible --name '^Error$' | head -n 1) || fail "no error box"
+find_window '^Error$' 10 >/dev/null || fail "no error box"
 type_keys Return
 wait_gone '^Error$'
 xdotool windowfocus --sync "$window"

@@ -235,14 +235,16 @@ void TestBadData::program_survives() {
     program.start(copy, {QStringLiteral("-platform"), QStringLiteral("xcb")});
     QVERIFY(program.waitForStarted());
 
-    // xdotool's --sync polls until the window is mapped, within timeout's deadline; a program that
-    // ends meanwhile ends the wait.
+    // Looks for the window until it appears, within timeout's deadline; each look is a fresh
+    // xdotool, so one that fails (a window going away while xdotool reads it) is repeated. A
+    // program that ends meanwhile ends the wait.
     QProcess search;
     search.setProcessEnvironment(environment);
     search.start(
         QStringLiteral("timeout"),
-        {QStringLiteral("60"), QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--sync"),
-         QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^VESKARO v")});
+        {QStringLiteral("60"), QStringLiteral("sh"), QStringLiteral("-c"),
+         QStringLiteral(
+             "until xdotool search --onlyvisible --name '^VESKARO v' 2>/dev/null; do sleep 0.1; done")});
     static_cast<void>(QTest::qWaitFor(
         [&] { return search.state() == QProcess::NotRunning || program.state() == QProcess::NotRunning; },
         90000));
