@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds VESKARO with its tests and runs every test (ctest). Exits non-zero when any test fails.
-# VESKARO_BUILD_DIR picks the build folder (default build/), VESKARO_QT_MAJOR=5|6 the Qt; further
-# arguments go to cmake.
+# VESKARO_BUILD_DIR picks the build folder (default build/; scripts/run.sh builds in build-run/
+# instead), VESKARO_QT_MAJOR=5|6 the Qt; further arguments go to cmake.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${VESKARO_BUILD_DIR:-$top/build}

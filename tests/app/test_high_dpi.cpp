@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTextEdit>
 #include <QtTest>
+#include <algorithm>
 
 #include "gui.h"
 #include "modal_catcher.h"
@@ -62,17 +63,45 @@ void TestHighDpi::logical_size() {
 }
 
 void TestHighDpi::labels_inside_keys() {
-    QTest::qWait(200);  // the first paint reaches the screen
     // The screen's pixels on an X server. Qt's offscreen platform grabs at logical size only, so
     // there the window draws itself at the scale instead.
     const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
-    const QImage shot =
-        (offscreen ? window->grab() : window->screen()->grabWindow(window->winId())).toImage();
+    const auto take_shot = [this, offscreen] {
+        return (offscreen ? window->grab() : window->screen()->grabWindow(window->winId())).toImage();
+    };
+    const QList<QPushButton*> keys = window->centralWidget()->findChildren<QPushButton*>();
+    QCOMPARE(keys.size(), 25);
+    // A key's rectangle in the shot's pixels.
+    const auto device_rect = [this](const QPushButton* key, qreal ratio) {
+        const QRectF logical(key->mapTo(window, QPoint(0, 0)), key->size());
+        return QRect(qCeil(logical.left() * ratio), qCeil(logical.top() * ratio),
+                     qFloor(logical.width() * ratio), qFloor(logical.height() * ratio));
+    };
+    // The pixels of the label's text inside a rectangle of the shot.
+    const auto text_in = [](const QImage& shot, const QRect& device) {
+        QRect drawn;
+        for (int y = device.top(); y <= device.bottom(); ++y) {
+            for (int x = device.left(); x <= device.right(); ++x) {
+                if (is_text(shot.pixel(x, y))) drawn |= QRect(x, y, 1, 1);
+            }
+        }
+        return drawn;
+    };
+    // On an X server the first frame reaches the screen some time after the window is exposed:
+    // shots are taken until one shows text in every key, or the deadline passes and the checks
+    // below say which label is missing.
+    QImage shot;
+    const auto every_key_drawn = [&] {
+        shot = take_shot();
+        const qreal ratio = qreal(shot.width()) / window->width();
+        return std::all_of(keys.begin(), keys.end(), [&](const QPushButton* key) {
+            return !text_in(shot, device_rect(key, ratio)).isEmpty();
+        });
+    };
+    static_cast<void>(QTest::qWaitFor(every_key_drawn, 10000));
     const qreal ratio = qreal(shot.width()) / window->width();
     QVERIFY2(qAbs(ratio - scale) < 0.01, qPrintable(QString::number(ratio)));
 
-    const QList<QPushButton*> keys = window->centralWidget()->findChildren<QPushButton*>();
-    QCOMPARE(keys.size(), 25);
     for (QPushButton* key : keys) {
         const QString label = key->text();
         // Measured: the label's extent in the key's font at the screen's logical density.
@@ -84,18 +113,11 @@ void TestHighDpi::labels_inside_keys() {
 
         // Drawn: the label's pixels on the screen lie inside the key, clear of its border. A label
         // too wide for its key would be cut off at the border and touch it.
-        const QRectF logical(key->mapTo(window, QPoint(0, 0)), key->size());
-        const QRect device(qCeil(logical.left() * ratio), qCeil(logical.top() * ratio),
-                           qFloor(logical.width() * ratio), qFloor(logical.height() * ratio));
+        const QRect device = device_rect(key, ratio);
         const QRect inner =
             device.adjusted(qCeil((kKeyBorder + 1) * ratio), qCeil((kKeyBorder + 1) * ratio),
                             -qCeil((kKeyBorder + 1) * ratio), -qCeil((kKeyBorder + 1) * ratio));
-        QRect drawn;
-        for (int y = device.top(); y <= device.bottom(); ++y) {
-            for (int x = device.left(); x <= device.right(); ++x) {
-                if (is_text(shot.pixel(x, y))) drawn |= QRect(x, y, 1, 1);
-            }
-        }
+        const QRect drawn = text_in(shot, device);
         QVERIFY2(!drawn.isEmpty(), qPrintable(label + QStringLiteral(" is not drawn")));
         QVERIFY2(inner.contains(drawn),
                  qPrintable(label + QStringLiteral(" is drawn at %1,%2 %3x%4, key inside %5,%6 %7x%8")
@@ -115,21 +137,13 @@ void TestHighDpi::sharp_pictures() {
     QCOMPARE(icon.devicePixelRatio(), scale);
     QCOMPARE(icon.width(), qRound(32 * scale));
 
-    QPixmap picture;
-    QTimer closer;
-    connect(&closer, &QTimer::timeout, [&picture] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        for (QLabel* label : dialog->findChildren<QLabel*>()) {
-            if (!label_picture(label).isNull()) picture = label_picture(label);
-        }
-        dialog->done(0);
-    });
-    closer.start(5);
     // Triggered directly: an X server without a window manager gives the window no focus.
+    ModalCatcher catcher;
     for (QAction* action : window->menuBar()->actions()) {
         if (action->text() == QLatin1String("About")) action->trigger();
     }
+    QCOMPARE(catcher.boxes.size(), 1);
+    const QPixmap picture = catcher.boxes.first().pixmap;
     QVERIFY(!picture.isNull());
     QCOMPARE(picture.devicePixelRatio(), scale);
     QCOMPARE(picture.size(), QSize(qRound(96 * scale), qRound(96 * scale)));

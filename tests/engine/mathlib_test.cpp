@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <limits>
 
 #include "expectations.h"
@@ -195,9 +194,9 @@ TEST_P(Fac, GivesExactValueNearestDoubleOrFailure) {
         EXPECT_TRUE(FailsWith([&] { mathlib::fac(row.n); }, row.error));
         return;
     }
-    const auto start = std::chrono::steady_clock::now();
+    // A factorial too large for a double must be found so without computing its digits: a fault
+    // there runs into the test's time limit (see tests/engine/CMakeLists.txt).
     const mathlib::Factorial f = mathlib::fac(row.n);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     if (row.digits != nullptr) {
         EXPECT_EQ(f.to_string(), row.digits);
     }

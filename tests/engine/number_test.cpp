@@ -178,7 +178,9 @@ TEST_P(NumberPrefix, ReadsTheLongestNumber) {
 
 INSTANTIATE_TEST_SUITE_P(Numbers, NumberPrefix, ::testing::ValuesIn(kPrefixRows), RowName());
 
-// The same numbers under locales whose decimal point or case rules differ from C's.
+// The same numbers under locales whose decimal point or case rules differ from C's, and under
+// the locale of the environment the test was started in ("" to setlocale), which the locale
+// passes of .ci/run set. A locale that cannot be set fails: a skip would pass without testing.
 class NumberUnderLocale : public ::testing::TestWithParam<const char*> {
   protected:
     void TearDown() override { std::setlocale(LC_ALL, "C"); }
@@ -186,7 +188,8 @@ class NumberUnderLocale : public ::testing::TestWithParam<const char*> {
 
 TEST_P(NumberUnderLocale, ReadsAsInTheCLocale) {
     if (std::setlocale(LC_ALL, GetParam()) == nullptr) {
-        GTEST_SKIP() << "locale " << GetParam() << " is not generated on this machine";
+        FAIL() << "locale '" << GetParam()
+               << "' is not generated on this machine (scripts/deps.sh test makes it)";
     }
     for (const NumberRow& row : kNumberRows) {
         SCOPED_TRACE(row.name);
@@ -199,9 +202,10 @@ TEST_P(NumberUnderLocale, ReadsAsInTheCLocale) {
     EXPECT_TRUE(SameDouble(infixtopost::eval_postfix(infixtopost::InfixToPostFix("1.5 + 2.25")), 3.75));
 }
 
-INSTANTIATE_TEST_SUITE_P(Numbers, NumberUnderLocale, ::testing::Values("de_DE.UTF-8", "tr_TR.UTF-8"),
+INSTANTIATE_TEST_SUITE_P(Numbers, NumberUnderLocale, ::testing::Values("de_DE.UTF-8", "tr_TR.UTF-8", ""),
                          [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param).substr(0, 5);
+                             const std::string name = info.param;
+                             return name.empty() ? std::string("environment") : name.substr(0, 5);
                          });
 
 }  // namespace

@@ -3,14 +3,17 @@
 # At 96, 144 and 192 dpi its window maps at 600 x 750 times the scale (within a pixel) and it prints
 # nothing although Wayland, the platform it asks for first, is not there. With no Xft.dpi at all the
 # window is 600 x 750 even on a screen that claims 192 dpi of physical density. At 144 and 192 dpi the
-# window test program, on the same screen, finds every key label drawn inside its key.
+# window test program, on the same screen, finds every key label drawn inside its key. Each start
+# ends with a close request, as from a window manager's close button: everything the program
+# printed until it exits counts.
 # The terminal: without the Wayland platform plugin the start is as quiet; with no platform at all
 # Qt's whole explanation is printed, the failed Wayland attempt included.
-# Usage: high_dpi_test.sh <build folder> <test_high_dpi program> <qmake of the build's Qt>
+# Usage: high_dpi_test.sh <build folder> <test_high_dpi program> <qmake of the build's Qt> <close_window program>
 set -euo pipefail
 build=$(cd "$1" && pwd)
 high_dpi_test=$2
 qmake=$3
+close_window=$4
 source "$(dirname "$0")/program_test.sh"
 
 # A desktop session: a private runtime folder with no Wayland compositor in it.
@@ -18,23 +21,30 @@ export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset WAYLAND_DISPLAY
 
-# expect_quiet_start PROGRAM WIDTH HEIGHT: the window maps at that size and nothing is printed.
+# expect_quiet_start PROGRAM WIDTH HEIGHT: the window maps at that size, the program ends cleanly
+# on a close request, and it printed nothing.
 expect_quiet_start() {
     local program=$1 width=$2 height=$3 window geometry actual_width actual_height
     "$program" >"$work/program.log" 2>&1 &
     program_pid=$!
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^VESKARO v' | head -n 1) ||
+    window=$(find_window '^VESKARO v' 20) ||
         fail "no VESKARO window appeared"
     geometry=$(xwininfo -id "$window")
     actual_width=$(awk '/ Width:/ {print $2}' <<<"$geometry")
     actual_height=$(awk '/ Height:/ {print $2}' <<<"$geometry")
     ((actual_width >= width - 1 && actual_width <= width + 1 && actual_height >= height - 1 &&
         actual_height <= height + 1)) || fail "window is ${actual_width}x$actual_height, expected ${width}x$height"
-    sleep 0.5  # anything printed late
-    [[ ! -s "$work/program.log" ]] || fail "the program printed at start-up"
-    kill "$program_pid"
-    wait "$program_pid" 2>/dev/null || true
+    "$close_window" "$window"
+    local i status=0
+    for ((i = 0; i < 100; i++)); do
+        kill -0 "$program_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$program_pid" 2>/dev/null && fail "the program did not exit after the close request"
+    wait "$program_pid" || status=$?
     program_pid=""
+    ((status == 0)) || fail "the program exited with status $status"
+    [[ ! -s "$work/program.log" ]] || fail "the program printed"
     echo "window ${actual_width}x$actual_height"
 }
 

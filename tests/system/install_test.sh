@@ -52,7 +52,7 @@ start_xvfb
 # The program tries Wayland first and falls back to this X server.
 "$prefix/bin/veskaro" >"$work/program.log" 2>&1 &
 program_pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name "^VESKARO v${version//./\\.}\$" | head -n 1) ||
+window=$(find_window "^VESKARO v${version//./\\.}\$" 20) ||
     fail "no window titled 'VESKARO v$version' appeared"
 kill -0 "$program_pid" || fail "the program exited"
 # Read whole: a reader that stops early would end xprop with SIGPIPE and fail the pipeline.

@@ -12,6 +12,21 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+# find_window PATTERN SECONDS: prints the first visible window whose name matches PATTERN, looking
+# again until it appears or the seconds pass. Each look is a fresh xdotool, so one that fails (a
+# window of the program going away while xdotool reads it) is simply repeated.
+find_window() {
+    local deadline=$((SECONDS + $2)) found
+    while ((SECONDS < deadline)); do
+        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+        if [[ -n "$found" ]]; then
+            echo "$found"
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
 fail() {
     echo "FAIL: $*" >&2
     [[ -s "$work/program.log" ]] && sed 's/^/program: /' "$work/program.log" >&2

@@ -53,7 +53,7 @@ about_height() {
     xdotool windowfocus --sync "$window"
     xdotool key ctrl+i
     local about height
-    about=$(timeout 10 xdotool search --sync --onlyvisible --name '^About$' | head -n 1) || fail "no About window"
+    about=$(find_window '^About$' 10) || fail "no About window"
     height=$(xwininfo -id "$about" | awk '/^ *Height:/ {print $2}')
     xdotool key Escape
     for ((i = 0; i < 100; i++)); do
@@ -66,7 +66,7 @@ about_height() {
 start_xvfb
 "$build/veskaro" >"$work/program.log" 2>&1 &
 program_pid=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^VESKARO v' | head -n 1) ||
+window=$(find_window '^VESKARO v' 30) ||
     fail "no VESKARO window appeared"
 title=$(xprop -id "$window" _NET_WM_NAME)
 [[ "$title" == "_NET_WM_NAME(UTF8_STRING) = \"VESKARO v$version\"" ]] || fail "title: $title"

@@ -3,7 +3,8 @@
 # in a private runtime folder, with no X server to fall back to; once with the output at scale 1,
 # once at scale 2. The protocol log (WAYLAND_DEBUG=1) must show a toplevel titled "VESKARO v" +
 # the version, with app id "veskaro", of 600 x 750 logical pixels, mapped with a buffer drawn at
-# the output's scale; the program must keep running, printing nothing else, until it is ended.
+# the output's scale; once the compositor has shown that frame (the frame callback came back) the
+# program must still be running, having printed nothing else, until it is ended.
 # Usage: wayland_test.sh <build folder>
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -28,6 +29,15 @@ ids() { LC_ALL=C sed -E 's/([a-z_0-9]+)#([0-9]+)/\1@\2/g'; }
 requests() {
     ids <"$work/program.log" |
         LC_ALL=C sed -En 's/^\[[ 0-9.]*\] +(\{[^}]*\} +)?-> ([a-z_0-9]+)@[0-9]+\.([a-z_]+\(.*\))$/\2.\3/p'
+# Whether the program received the "done" of a frame callback it asked for: the compositor showed
+# a frame and the program went on reading its events after that.
+frame_shown() {
+    ids <"$work/program.log" |
+        LC_ALL=C awk '/^\[[ 0-9.]*\] +(\{[^}]*\} +)?-> wl_surface@[0-9]*\.frame\(new id wl_callback@[0-9]*\)$/ {
+                          match($0, /wl_callback@[0-9]*/); asked[substr($0, RSTART, RLENGTH)] = 1 }
+                      /^\[[ 0-9.]*\] +(\{[^}]*\} +)?wl_callback@[0-9]*\.done\(/ {
+                          match($0, /wl_callback@[0-9]*/); if (substr($0, RSTART, RLENGTH) in asked) found = 1 }
+                      END { exit !found }'
 }
 
 for scale in 1 2; do
@@ -55,7 +65,12 @@ for scale in 1 2; do
         sleep 0.1
     done
     ((mapped)) || fail "scale $scale: no toplevel was mapped"
-    sleep 2  # keeps running
+    for ((i = 0; i < 200; i++)); do
+        frame_shown && break
+        kill -0 "$program_pid" 2>/dev/null || fail "scale $scale: the program ended"
+        sleep 0.1
+    done
+    frame_shown || fail "scale $scale: no frame was shown"
     kill -0 "$program_pid" 2>/dev/null || fail "scale $scale: the program ended"
 
     all=$(requests)

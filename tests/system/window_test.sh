@@ -8,17 +8,26 @@ build=$(cd "$1" && pwd)
 close_window=$2
 source "$(dirname "$0")/program_test.sh"
 
-# The display's text, copied through the clipboard as a user would.
+# The clipboard's text, or nothing when it is empty or has no owner.
+clipboard() { timeout 5 xclip -o -selection clipboard 2>/dev/null || true; }
+
+# The display's text, copied through the clipboard as a user would. The clipboard is emptied
+# first (xclip owns it then, with no text), so the text read once it is no longer empty is the
+# program's answer to this copy, not an earlier one.
 display_text() {
+    printf '' | xclip -i -selection clipboard >/dev/null 2>&1
     xdotool key ctrl+a ctrl+c
-    sleep 0.2
-    timeout 5 xclip -o -selection clipboard 2>/dev/null || true
+    local text="" i
+    for ((i = 0; i < 100; i++)); do
+        text=$(clipboard)
+        [[ -z "$text" ]] || break
+        sleep 0.1
+    done
+    printf '%s' "$text"
 }
 
-type_keys() {
-    xdotool key --delay 30 "$@"
-    sleep 0.3
-}
+# The program reads the keys in order: a copy asked for after them shows their effect.
+type_keys() { xdotool key --delay 30 "$@"; }
 
 expect_display() {
     local expected=$1 actual
@@ -26,10 +35,20 @@ expect_display() {
     [[ "$actual" == "$expected" ]] || fail "display shows '$actual', expected '$expected'"
 }
 
+# wait_gone NAME: polls until no visible window is named NAME.
+wait_gone() {
+    local i
+    for ((i = 0; i < 100; i++)); do
+        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    fail "the window '$1' did not close"
+}
+
 start_xvfb
 "$build/veskaro" >"$work/program.log" 2>&1 &
 program_pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^VESKARO v' | head -n 1) ||
+window=$(find_window '^VESKARO v' 20) ||
     fail "no VESKARO window appeared"
 
 version=$(sed -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//' "$top/VERSION")
@@ -50,8 +69,9 @@ expect_display "4"
 
 # A failure opens the error box and leaves the expression in place.
 type_keys Delete 5 slash 0 Return
-error=$(timeout 10 xdotool search --sync --onlyvisible --name '^Error$' | head -n 1) || fail "no error box"
+find_window '^Error$' 10 >/dev/null || fail "no error box"
 type_keys Return
+wait_gone '^Error$'
 xdotool windowfocus --sync "$window"
 expect_display "5 ÷ 0"
 type_keys BackSpace 2 Return
@@ -62,6 +82,7 @@ for ((i = 0; i < 100; i++)); do
     kill -0 "$program_pid" 2>/dev/null || break
     sleep 0.1
 done
+kill -0 "$program_pid" 2>/dev/null && fail "the program did not exit after the close request"
 status=0
 wait "$program_pid" || status=$?
 program_pid=""

@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
-#include <QTimer>
+#include <QPixmap>
+#include <QPointer>
 
 // The picture a label shows; null when it shows none.
 inline QPixmap label_picture(const QLabel* label) {
@@ -16,33 +18,45 @@ inline QPixmap label_picture(const QLabel* label) {
 #endif
 }
 
-// Closes every modal box or dialog as soon as it opens while the catcher lives (the poll runs
-// inside the box's own event loop), recording what it showed.
-class ModalCatcher {
-public:
+// Closes every modal box or dialog as soon as it opens while the catcher lives, recording what
+// it showed. It watches the application's events for a dialog being shown and reads the box from
+// inside the box's own event loop, where it is laid out and drawn; nothing runs while no box opens.
+class ModalCatcher : public QObject {
+  public:
     struct Box {
         QString class_name;
         QString title;
-        QString text;              // a message box's text
+        QString text;  // a message box's text
         QMessageBox::Icon icon = QMessageBox::NoIcon;
-        QStringList labels;        // the texts of a dialog's labels, top to bottom
+        QStringList labels;             // the texts of a dialog's labels, top to bottom
         QList<Qt::TextFormat> formats;  // how each of those labels reads its text
-        bool picture = false;      // whether one of the labels shows a picture
-        QImage image;              // the box as drawn
+        bool picture = false;           // whether one of the labels shows a picture
+        QPixmap pixmap;                 // that picture
+        QImage image;                   // the box as drawn
         Qt::WindowFlags flags;
     };
 
-    ModalCatcher() {
-        QObject::connect(&timer, &QTimer::timeout, [this] { poll(); });
-        timer.start(0);
-    }
+    ModalCatcher() { QApplication::instance()->installEventFilter(this); }
+    ~ModalCatcher() override { QApplication::instance()->removeEventFilter(this); }
 
     QList<Box> boxes;
 
-private:
-    void poll() {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible()) return;
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isWindow()) {
+                // Shown from within exec(), before its event loop runs: closing it now would leave
+                // that loop waiting for good, so the box is read once the loop has started.
+                QMetaObject::invokeMethod(
+                    this, [this, box = QPointer<QDialog>(dialog)] { catch_box(box); }, Qt::QueuedConnection);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    void catch_box(QDialog* dialog) {
+        if (!dialog || !dialog->isVisible() || QApplication::activeModalWidget() != dialog) return;
         Box box;
         box.class_name = QString::fromLatin1(dialog->metaObject()->className());
         box.title = dialog->windowTitle();
@@ -55,11 +69,13 @@ private:
         for (const QLabel* label : dialog->findChildren<QLabel*>()) {
             box.labels << label->text();
             box.formats << label->textFormat();
-            box.picture = box.picture || !label_picture(label).isNull();
+            const QPixmap pixmap = label_picture(label);
+            if (!pixmap.isNull()) {
+                box.picture = true;
+                box.pixmap = pixmap;
+            }
         }
         boxes << box;
         dialog->done(0);
     }
-
-    QTimer timer;
 };

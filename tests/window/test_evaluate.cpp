@@ -66,7 +66,8 @@ void TestEvaluate::cleanup() {
 
 void TestEvaluate::use_locale(const QByteArray& name) {
     if (name.isEmpty()) return;
-    if (!std::setlocale(LC_ALL, name.constData())) QSKIP(qPrintable("locale not installed: " + name));
+    // A skip here would pass without testing: scripts/deps.sh test generates the locale.
+    if (!std::setlocale(LC_ALL, name.constData())) QFAIL(qPrintable("locale not generated: " + name));
     QLocale::setDefault(QLocale(QString::fromLatin1(name)));
 }
 
@@ -167,6 +168,7 @@ void TestEvaluate::equals() {
     QFETCH(QString, shown);
     QFETCH(bool, fails);
     use_locale(locale);
+    if (QTest::currentTestFailed()) return;
 
     window->update_display(expression);
     ModalCatcher catcher;
