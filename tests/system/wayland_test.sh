@@ -29,6 +29,7 @@ ids() { LC_ALL=C sed -E 's/([a-z_0-9]+)#([0-9]+)/\1@\2/g'; }
 requests() {
     ids <"$work/program.log" |
         LC_ALL=C sed -En 's/^\[[ 0-9.]*\] +(\{[^}]*\} +)?-> ([a-z_0-9]+)@[0-9]+\.([a-z_]+\(.*\))$/\2.\3/p'
+}
 # Whether the program received the "done" of a frame callback it asked for: the compositor showed
 # a frame and the program went on reading its events after that.
 frame_shown() {
