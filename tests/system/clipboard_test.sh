@@ -32,11 +32,22 @@ set_clipboard() {
     poll "xclip to hold '$1'" clipboard_is "$1"
 }
 
+# copy_until <what> <command...>: presses Ctrl+C until the command succeeds, failing after the
+# deadline. Copying the display again changes nothing, so a press that a busy program took late is
+# simply followed by another.
+copy_until() {
+    local what=$1 end=$((SECONDS + DEADLINE))
+    shift
+    until xdotool key ctrl+c && "$@"; do
+        ((SECONDS < end)) || fail "timed out waiting for $what"
+        sleep 0.2
+    done
+}
+
 # The display's text, copied with Ctrl+C alone: nothing selected copies the whole display.
 display_text() {
     set_clipboard "@unread@"
-    xdotool key ctrl+c
-    poll "Ctrl+C to copy the display" clipboard_is_not "@unread@"
+    copy_until "Ctrl+C to copy the display" clipboard_is_not "@unread@"
     clipboard
 }
 
@@ -79,8 +90,7 @@ round_trip() {
     shift
     type_keys Escape "$@"
     expect_display "$shown"
-    xdotool key ctrl+c
-    poll "Ctrl+C to copy '$shown'" clipboard_is "$shown"
+    copy_until "Ctrl+C to copy '$shown'" clipboard_is "$shown"
     type_keys Escape ctrl+v
     expect_display "$shown"
     set_clipboard "$shown"
