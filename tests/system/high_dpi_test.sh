@@ -86,7 +86,8 @@ stop_xvfb
 
 # No platform starts: every attempt's explanation, then Qt's final message, and no window.
 status=0
-# Qt aborts; the braces keep the shell's own "Aborted" notice out of the test's output.
+# The program says it needs a desktop and exits 1 after Qt's explanation; the braces keep any
+# notice of the shell's own out of the test's output.
 { env -u DISPLAY WAYLAND_DISPLAY=absent "$build/veskaro" >"$work/program.log" 2>&1; } 2>/dev/null || status=$?
 ((status != 0)) || fail "the program started without any display"
 for expected in 'Failed to create wl_display' 'Could not load the Qt platform plugin "wayland"' \
