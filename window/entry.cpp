@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "glyphs.h"
+#include "infixtopost.h"
 #include "keypad.h"
 
 namespace entry {
@@ -247,6 +248,32 @@ std::string to_engine_tokens(const QString& display_text) {
     if (t.startsWith(QStringLiteral("- "))) t.prepend(QStringLiteral("0 "));
     t.replace(QStringLiteral("( - "), QStringLiteral("( 0 - "));
     return t.toStdString();
+}
+
+bool lacks_operator(const std::string& tokens) {
+    // Where the next token stands: an operand is done, so only an operator or ")" may come.
+    bool after_operand = false;
+    std::size_t at = 0;
+    while (true) {
+        at = tokens.find_first_not_of(" \t\n\v\f\r", at);
+        if (at == std::string::npos) return false;
+        const std::size_t end = std::min(tokens.find_first_of(" \t\n\v\f\r", at), tokens.size());
+        const std::string_view token(tokens.data() + at, end - at);
+        at = end;
+        if (token == ")") {
+            after_operand = true;
+        } else if (token == "ln" || token == "fac") {
+            // before its operand it waits for it; after it, the operand is done
+        } else if (infixtopost::is_operator(token)) {
+            after_operand = false;
+        } else if (after_operand) {
+            return true;  // a number or "(" right after an operand
+        }
+        // a number, or "(" still waiting for one
+        else if (token != "(") {
+            after_operand = true;
+        }
+    }
 }
 
 }  // namespace entry

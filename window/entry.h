@@ -43,4 +43,9 @@ bool is_blank(const QString& text);
 // operator words, and a free minus opening the text or a parenthesis gets a zero before it.
 std::string to_engine_tokens(const QString& display_text);
 
+// True when an engine token string has an operand or "(" where an operator or ")" must come: after
+// an operand, after ")", or after "ln" or "fac" written after their operand. "ln" and "fac" take one
+// operand, on either side, and join nothing: "( 2 ) 3 +", "5 ln 2 +" and "2 fac ( 3 )" are malformed.
+bool lacks_operator(const std::string& tokens);
+
 }  // namespace entry

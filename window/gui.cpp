@@ -45,6 +45,8 @@ const QString kProductName = QStringLiteral("VESKARO");
 const QString kThemeKeys = QStringLiteral("Ctrl+M");
 // Beside the plain text, a copied display carries its text in this form of its own.
 const QString kDisplayFormat = QStringLiteral("application/x-veskaro-display");
+// What "=" says of two operands with no operator between them, as the engine does when both are left.
+constexpr char kMissingOperator[] = "Missing operator between operands";
 
 // The path of an image in the "assets" folder.
 QString asset_path(const resources::DataDirs& dirs, const QString& name) {
@@ -321,6 +323,9 @@ void CalculatorGUI::evaluate(const QString& expression) {
         const std::string tokens = entry::to_engine_tokens(expression);
         const double value = infixtopost::eval_postfix(infixtopost::InfixToPostFix(tokens));
         const QString result = QString::fromStdString(format::result_text(value));
+        // An operator after a stray operand consumes it ("( 2 ) 3 +" gives 5): the shape is checked
+        // once the engine has found nothing wrong, so its own failures keep their messages.
+        if (entry::lacks_operator(tokens)) throw EvaluationError(kMissingOperator);
         const int width = QFontMetrics(display->font()).boundingRect(result).width();
         const int available = display->viewport()->width() - kResultMargin;
         update_display(result, width > available);
