@@ -141,7 +141,6 @@ QString character_name(const QString& s, int at) {
     return QStringLiteral("U+") + QString::number(code, 16).toUpper().rightJustified(4, '0');
 }
 
-
 const QChar kMinusSign(0x2212);  // − as many programs and web pages write the minus
 
 // True when `text` ends with a minus glued to the number after it, or waiting for one: a minus
@@ -235,6 +234,7 @@ QString glued_minus_hint(const QString& typed, const QString& pasted, int at, co
                           "-(%1) or (-%2)%3%4.")
         .arg(inner, base, symbol, operand);
 }
+
 }  // namespace
 
 std::optional<KeyKind> key_kind(const QString& label) {

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QShortcut>
@@ -18,8 +19,6 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
-
-#include <QMouseEvent>
 
 #include <exception>
 #include <functional>
@@ -72,16 +71,6 @@ class MiddleClick : public QObject {
   private:
     std::function<void()> action_;
 };
-
-// The text of a clipboard's data, with any NUL in it: Qt's text reading ends at the first one.
-QString clipboard_text(const QMimeData* data) {
-    if (!data) return QString();
-    for (const QString& format : {QStringLiteral("UTF8_STRING"), QStringLiteral("text/plain;charset=utf-8")}) {
-        const QByteArray raw = data->data(format);
-        if (raw.contains('\0')) return QString::fromUtf8(raw.constData(), raw.size());
-    }
-    return data->text();
-}
 
 // The path of an image in the "assets" folder.
 QString asset_path(const resources::DataDirs& dirs, const QString& name) {
@@ -257,7 +246,9 @@ void CalculatorGUI::copy_display() {
 
 void CalculatorGUI::paste_from(QClipboard::Mode mode) {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData(mode);
-    const QString pasted = clipboard_text(data);
+    // A NUL is refused like any character that is no key. (Qt 5 on X11 ends the text at the first
+    // NUL before it gets here; Qt 6 keeps it.)
+    const QString pasted = data ? data->text() : QString();
     if (entry::is_blank(pasted)) return;  // nothing to type
     const Step before = current_step();
     // A whole display copied from this window comes back onto an empty display as it was, in
@@ -277,7 +268,7 @@ void CalculatorGUI::paste_from(QClipboard::Mode mode) {
         return;
     }
     new_calculation = typed.finished_result;
-    if (typed.text != before.text) update_display(typed.text);
+    update_display(typed.text);
     remember(before);
     if (typed.evaluate) on_button_click(QStringLiteral("="));
 }
