@@ -333,8 +333,8 @@ bool is_display_form(const QString& text) {
     // Tokens apart by single spaces; a glyph ends with one space unless "DEL" took it, and a number
     // typed then is glued to it ("5 ×3", "(6", "( -5"); numbers as typed or as results show them.
     static const QRegularExpression form(QString::fromUtf8(
-        "^(?>(?>(?>[-+\\x{00D7}\\x{00F7}%^\\x{221A}!()]|ln)(?>[-+]?[0-9.]+(?>e[-+]?[0-9]*)?|[-+])?"
-        "|[-+]?[0-9.]+(?>e[-+]?[0-9]*)?) ?)*$"));
+        "^(?>(?>(?>[-+\\x{00D7}\\x{00F7}%^\\x{221A}!()]|ln)(?>[-+]?[0-9.]+(?>e[-+]?[0-9.]*)?|[-+])?"
+        "|[-+]?[0-9.]+(?>e[-+]?[0-9.]*)?)(?: |$))*$"));
     return text.size() <= kMaxExpressionLength && !text.startsWith(' ') && !text.contains(QLatin1String("  ")) &&
            form.match(text).hasMatch();
 }

@@ -141,7 +141,7 @@ void TestClipboard::round_trip_of_any_display() {
     for (const KeypadKey& key : kKeypad) labels << u(key.label);
     QRandomGenerator random(18);
     ModalCatcher catcher;
-    for (int run = 0; run < 300; ++run) {
+    for (int run = 0; run < 1000; ++run) {
         press("C");
         for (int count = random.bounded(1, 16); count > 0; --count) {
             window->on_button_click(labels.at(random.bounded(labels.size())));
@@ -384,6 +384,12 @@ void TestClipboard::undo_and_redo() {
     undo();
     QCOMPARE(shown(), QString("7"));
     QCOMPARE(catcher.boxes.size(), 2);
+
+    // The history is bounded: of 120 digits typed, undo takes back the last 100.
+    press("C");
+    for (int count = 0; count < 120; ++count) press("1");
+    for (int count = 0; count < 150; ++count) undo();
+    QCOMPARE(shown(), QString(20, '1'));
 }
 
 namespace {
