@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QShortcut>
@@ -20,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -45,6 +47,30 @@ const QString kProductName = QStringLiteral("VESKARO");
 const QString kThemeKeys = QStringLiteral("Ctrl+M");
 // Beside the plain text, a copied display carries its text in this form of its own.
 const QString kDisplayFormat = QStringLiteral("application/x-veskaro-display");
+// What "=" says of two operands with no operator between them, as the engine does when both are left.
+constexpr char kMissingOperator[] = "Missing operator between operands";
+// How many steps undo goes back.
+constexpr std::size_t kUndoSteps = 100;
+
+// Runs `action` on a middle click on the watched widget, where a desktop pastes its primary selection.
+class MiddleClick : public QObject {
+  public:
+    MiddleClick(QObject* parent, std::function<void()> action) : QObject(parent), action_(std::move(action)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease &&
+            event->type() != QEvent::MouseButtonDblClick) {
+            return QObject::eventFilter(watched, event);
+        }
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::MiddleButton) return false;
+        if (event->type() == QEvent::MouseButtonPress) action_();
+        return true;
+    }
+
+  private:
+    std::function<void()> action_;
+};
 
 // The path of an image in the "assets" folder.
 QString asset_path(const resources::DataDirs& dirs, const QString& name) {
@@ -177,19 +203,30 @@ void CalculatorGUI::setup_shortcuts() {
 }
 
 void CalculatorGUI::create_edit_actions() {
-    // The desktop's own bindings: Ctrl+C and Ctrl+Insert, Ctrl+V and Shift+Insert, Ctrl+Q.
+    // The desktop's own bindings: Ctrl+C and Ctrl+Insert, Ctrl+V and Shift+Insert, Ctrl+Z,
+    // Ctrl+Shift+Z, Ctrl+Q.
     const std::pair<QKeySequence::StandardKey, void (CalculatorGUI::*)()> edits[] = {
         {QKeySequence::Copy, &CalculatorGUI::copy_display},
         {QKeySequence::Paste, &CalculatorGUI::paste_clipboard},
+        {QKeySequence::Undo, &CalculatorGUI::undo},
+        {QKeySequence::Redo, &CalculatorGUI::redo},
         {QKeySequence::Quit, &CalculatorGUI::quit}};
     for (const auto& [standard, slot] : edits) {
         QList<QKeySequence> keys = QKeySequence::keyBindings(standard);
         // Where the platform binds no key to Quit (the offscreen platform, Windows), Ctrl+Q as on X11.
         if (keys.isEmpty() && standard == QKeySequence::Quit) keys << QKeySequence(Qt::CTRL | Qt::Key_Q);
+        // Redo is Ctrl+Shift+Z on every platform, beside the platform's own keys (Ctrl+Y on Windows).
+        const QKeySequence shift_z(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+        if (standard == QKeySequence::Redo && !keys.contains(shift_z)) keys << shift_z;
         auto* action = new QAction(this);
         action->setShortcuts(keys);
         connect(action, &QAction::triggered, this, slot);
         addAction(action);
+    }
+    // A middle click on the display pastes the primary selection, where the platform has one.
+    if (QGuiApplication::clipboard()->supportsSelection()) {
+        display->viewport()->installEventFilter(
+            new MiddleClick(display, [this] { paste_from(QClipboard::Selection); }));
     }
 }
 
@@ -199,35 +236,74 @@ void CalculatorGUI::copy_display() {
         return;
     }
     const QString text = display->toPlainText();
+    if (text.isEmpty()) return;  // nothing to copy: what another program put there stays
     auto* data = new QMimeData;
     data->setText(text);
     data->setData(kDisplayFormat, text.toUtf8());
+    own_copy = text;
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
-void CalculatorGUI::paste_clipboard() {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+void CalculatorGUI::paste_from(QClipboard::Mode mode) {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData(mode);
+    // A NUL is refused like any character that is no key. (Qt 5 on X11 ends the text at the first
+    // NUL before it gets here; Qt 6 keeps it.)
     const QString pasted = data ? data->text() : QString();
     if (entry::is_blank(pasted)) return;  // nothing to type
+    const Step before = current_step();
     // A whole display copied from this window comes back onto an empty display as it was, in
     // whatever form its edits left it: a "(" whose space was deleted, an "ln" that an operator
-    // replaced at the start. Typing gives every other text its usual form.
-    // Only a text that typing takes comes back as it was: the window's own form is no way around
-    // the refusals.
-    const QString current = display->toPlainText();
-    const entry::Paste typed = entry::paste(current, pasted, new_calculation);
-    if (!typed.refusal.isEmpty()) {
-        QMessageBox::critical(this, QStringLiteral("Error"),
-                              QStringLiteral("Cannot paste:\n") + typed.refusal);
+    // replaced at the start. That holds only for the text this window copied last, in its own form
+    // and with the same plain text: another program's text goes through the keys like any other.
+    if (before.text.isEmpty() && !new_calculation && !own_copy.isEmpty() && pasted == own_copy &&
+        data->hasFormat(kDisplayFormat) && QString::fromUtf8(data->data(kDisplayFormat)) == own_copy &&
+        entry::is_display_form(own_copy)) {
+        update_display(own_copy);
+        remember(before);
         return;
     }
-    if (current.isEmpty() && !new_calculation && data->hasFormat(kDisplayFormat) &&
-        QString::fromUtf8(data->data(kDisplayFormat)) == pasted) {
-        update_display(pasted);
+    const entry::Paste typed = entry::paste(before.text, pasted, new_calculation);
+    if (!typed.refusal.isEmpty()) {
+        QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("Cannot paste:\n") + typed.refusal);
         return;
     }
     new_calculation = typed.finished_result;
     update_display(typed.text);
+    remember(before);
+    if (typed.evaluate) on_button_click(QStringLiteral("="));
+}
+
+CalculatorGUI::Step CalculatorGUI::current_step() const { return {display->toPlainText(), new_calculation}; }
+
+void CalculatorGUI::remember(const Step& before) {
+    const Step now = current_step();
+    if (now.text == before.text && now.finished_result == before.finished_result) return;
+    undo_steps.push_back(before);
+    if (undo_steps.size() > kUndoSteps) undo_steps.pop_front();
+    redo_steps.clear();
+}
+
+void CalculatorGUI::undo() {
+    if (undo_steps.empty()) return;
+    redo_steps.push_back(current_step());
+    restore(undo_steps.back());
+    undo_steps.pop_back();
+}
+
+void CalculatorGUI::redo() {
+    if (redo_steps.empty()) return;
+    undo_steps.push_back(current_step());
+    restore(redo_steps.back());
+    redo_steps.pop_back();
+}
+
+void CalculatorGUI::restore(const Step& step) {
+    if (step.text.isEmpty()) {
+        display->clear();
+    } else {
+        update_display(step.text);
+    }
+    new_calculation = step.finished_result;
 }
 
 void CalculatorGUI::quit() { close(); }
@@ -302,6 +378,7 @@ void CalculatorGUI::toggle_theme(bool checked) {
 }
 
 void CalculatorGUI::on_button_click(const QString& text) {
+    const Step before = current_step();
     const bool finished_result = new_calculation;
     new_calculation = false;
     const QString current = display->toPlainText();
@@ -313,6 +390,7 @@ void CalculatorGUI::on_button_click(const QString& text) {
     } else {
         update_display(entry::apply_key(current, text, finished_result));
     }
+    remember(before);
 }
 
 void CalculatorGUI::evaluate(const QString& expression) {
@@ -321,6 +399,9 @@ void CalculatorGUI::evaluate(const QString& expression) {
         const std::string tokens = entry::to_engine_tokens(expression);
         const double value = infixtopost::eval_postfix(infixtopost::InfixToPostFix(tokens));
         const QString result = QString::fromStdString(format::result_text(value));
+        // An operator after a stray operand consumes it ("( 2 ) 3 +" gives 5): the shape is checked
+        // once the engine has found nothing wrong, so its own failures keep their messages.
+        if (entry::lacks_operator(tokens)) throw EvaluationError(kMissingOperator);
         const int width = QFontMetrics(display->font()).boundingRect(result).width();
         const int available = display->viewport()->width() - kResultMargin;
         update_display(result, width > available);

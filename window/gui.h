@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QClipboard>
 #include <QList>
 #include <QMainWindow>
 #include <QString>
+
+#include <deque>
 
 #include "resources.h"
 
@@ -47,13 +50,27 @@ private:
     void create_theme_controls();
     void create_display();
     void create_keypad();
-    // Copy, Paste and Quit under the desktop's standard keys.
+    // Copy, Paste, Undo, Redo and Quit under the desktop's standard keys.
     void create_edit_actions();
-    // Copies the selection, or the whole display text when nothing is selected.
+    // Copies the selection, or the whole display text when nothing is selected; with nothing to
+    // copy the clipboard stays as it is.
     void copy_display();
     // Types the clipboard's text as the keyboard would (entry::paste); a text it cannot take
     // changes nothing and opens the error box saying why.
-    void paste_clipboard();
+    void paste_clipboard() { paste_from(QClipboard::Clipboard); }
+    // The same for the text of `mode`: the clipboard, or the primary selection on a middle click.
+    void paste_from(QClipboard::Mode mode);
+    // What the display shows and whether it is a finished result: one step of undo and redo.
+    struct Step {
+        QString text;
+        bool finished_result;
+    };
+    Step current_step() const;
+    // After a key, paste, clear or evaluation: `before` becomes a step back when anything changed.
+    void remember(const Step& before);
+    void undo();
+    void redo();
+    void restore(const Step& step);
     // Closes the window as its close button does.
     void quit();
     // The "=" command: evaluates `expression`, the display text, and shows its result or the error box.
@@ -70,4 +87,8 @@ private:
     QString dark_theme;
     QList<QShortcut*> _shortcuts;
     bool new_calculation = false;
+    // The text this window last put on the clipboard in its own form: only that comes back as it was.
+    QString own_copy;
+    std::deque<Step> undo_steps;  // the oldest first; at most kUndoSteps
+    std::deque<Step> redo_steps;  // the next to redo last
 };

@@ -2,11 +2,16 @@
 # The real program's clipboard keys on a virtual X server, worked with real key presses (XTEST)
 # and read and fed through the X clipboard with xclip: copy a result, paste an expression and
 # evaluate it, copy and paste displays back onto an empty display, refuse a paste it cannot
-# type, and quit with Ctrl+Q, after which the program must exit with status 0.
+# type, and quit with Ctrl+Q, after which the program must exit with status 0. Pastes whose
+# meaning typing would change are refused; another program's text in the window's own clipboard
+# form is typed like plain text; undo and redo, copy with nothing to copy, and a middle click,
+# which pastes the primary selection.
 # Every wait polls with a deadline.
-# Usage: clipboard_test.sh <build folder>
+# Usage: clipboard_test.sh <build folder> <offer_clipboard program> <Qt major version>
 set -euo pipefail
 build=$(cd "$1" && pwd)
+offer_clipboard=$2
+qt_major=$3
 source "$(dirname "$0")/program_test.sh"
 
 DEADLINE=20  # seconds for any one wait; generous for a sanitizer build on a loaded machine
@@ -106,20 +111,107 @@ round_trip "( -3 ) ^ 2" parenleft minus 3 parenright asciicircum 2
 round_trip "-5 + 1" 2 minus 7 Return plus 1
 round_trip "1e-05" 1 slash 1 0 0 0 0 0 Return
 
+box_gone() { ! xdotool search --onlyvisible --name '^Error$' >/dev/null 2>&1; }
+# expect_refusal <what>: an error box opens; it is closed with Return and the window focused again.
+expect_refusal() {
+    local box
+    box=$(timeout "$DEADLINE" xdotool search --sync --onlyvisible --name '^Error$' | head -n 1) ||
+        fail "no error box for $1"
+    xdotool windowfocus --sync "$box"
+    type_keys Return
+    poll "the error box to close" box_gone
+    xdotool windowfocus --sync "$window"
+}
+
 # A text with a character that is no key changes nothing and opens the error box.
+# (What the box says, naming the place, is checked in-process by test_clipboard.)
 type_keys Escape 7
 expect_display "7"
 set_clipboard "2+x"
 type_keys ctrl+v
-box=$(timeout "$DEADLINE" xdotool search --sync --onlyvisible --name '^Error$' | head -n 1) ||
-    fail "no error box for a paste of '2+x'"
-# (What the box says, naming the character, is checked in-process by test_clipboard.)
-xdotool windowfocus --sync "$box"
-type_keys Return
-box_gone() { ! xdotool search --onlyvisible --name '^Error$' >/dev/null 2>&1; }
-poll "the error box to close" box_gone
-xdotool windowfocus --sync "$window"
+expect_refusal "a paste of '2+x'"
 expect_display "7"
+
+# Texts whose meaning typing would change are refused and change nothing.
+for text in "2*-3" "2^-1" "2**3" "12,500*2"; do
+    type_keys Escape 7
+    set_clipboard "$text"
+    type_keys ctrl+v
+    expect_refusal "a paste of '$text'"
+    expect_display "7"
+done
+# -5^2 opening an expression (here after "("): usually -(5^2), but the minus would be the number's.
+type_keys Escape parenleft
+set_clipboard "-5^2"
+type_keys ctrl+v
+expect_refusal "a paste of '-5^2'"
+expect_display "( "
+# A NUL inside the text refuses it, as any character that is no key. Qt 5 ends an X clipboard
+# text at its first NUL before the program sees it, so there the paste takes "5" alone.
+type_keys Escape 7
+printf '5\0+3' | xclip -i -selection clipboard 2>/dev/null
+nul_offered() { [[ "$(timeout 5 xclip -o -selection clipboard 2>/dev/null | tr '\0' @)" == "5@+3" ]]; }
+poll "xclip to hold a NUL" nul_offered
+type_keys ctrl+v
+if ((qt_major >= 6)); then
+    expect_refusal "a paste with a NUL"
+    expect_display "7"
+else
+    expect_display "75"
+fi
+# The program's own result -5, pasted after "2 ×", is not taken as "2 - 5".
+type_keys Escape 2 minus 7 Return
+expect_display "-5"
+copy_until "Ctrl+C to copy '-5'" clipboard_is "-5"
+type_keys Escape 2 asterisk ctrl+v
+expect_refusal "a paste of '-5' after '2 ×'"
+expect_display "2 × "
+# What the text plainly means: a comma that cannot group thousands, the Unicode minus, and a
+# trailing "=" that evaluates.
+for row in "1,5*2|1.5 × 2" "7−2|7 - 2" "(−5)^2|( -5 ) ^ 2" "2+3=|5"; do
+    type_keys Escape
+    set_clipboard "${row%%|*}"
+    type_keys ctrl+v
+    expect_display "${row#*|}"
+done
+
+# Another program offering a text in the window's own form too: typed like plain text.
+for row in "2*(3+4)|2 × ( 3 + 4 ) " "(((((((|( ( ( ( ( ( ( " "% 9|0 % 9" "2 3 +|23 + " "3 4 × 2 ^|34 × 2 ^ "; do
+    type_keys Escape
+    rm -f "$work/offer.out"
+    QT_QPA_PLATFORM=xcb "$offer_clipboard" "${row%%|*}" "${row%%|*}" >"$work/offer.out" 2>"$work/offer.log" &
+    offered() { [[ "$(cat "$work/offer.out" 2>/dev/null)" == offered ]] && clipboard_is "${row%%|*}"; }
+    poll "offer_clipboard to offer '${row%%|*}'" offered
+    type_keys ctrl+v
+    expect_display "${row#*|}"
+done
+
+# Copy with nothing to copy leaves the clipboard alone: the paste after it gets the old text.
+set_clipboard "42"
+type_keys Escape ctrl+c ctrl+v
+expect_display "42"
+
+# Undo and redo: each key, paste and evaluation is one step.
+type_keys Escape 6 asterisk 7 Return
+expect_display "42"
+type_keys ctrl+z
+expect_display "6 × 7"
+type_keys ctrl+z ctrl+z
+expect_display "6"
+type_keys ctrl+shift+z ctrl+shift+z ctrl+shift+z
+expect_display "42"
+type_keys plus 1 Return
+expect_display "43"
+
+# A middle click on the display pastes the primary selection.
+type_keys Escape 9
+printf '%s' "*3" | xclip -i -selection primary 2>/dev/null
+primary_is() { [[ "$(timeout 5 xclip -o -selection primary 2>/dev/null || true)" == "*3" ]]; }
+poll "xclip to hold the primary selection" primary_is
+eval "$(xdotool getwindowgeometry --shell "$window")"
+# The display lies under the menu bar, across the window's width.
+xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + 80)) click 2
+expect_display "9 × 3"
 
 # Ctrl+Q quits, as the close button does.
 type_keys ctrl+q

@@ -1,7 +1,10 @@
 // The entry rules: how each key label edits the display text.
 #include <QtTest>
 
+#include <QRandomGenerator>
+
 #include "entry.h"
+#include "keypad.h"
 
 class TestEntry : public QObject {
     Q_OBJECT
@@ -11,6 +14,9 @@ private slots:
     void apply_keys();
     void engine_tokens_data();
     void engine_tokens();
+    void display_forms_data();
+    void display_forms();
+    void every_typed_display_is_a_form();
 };
 
 namespace {
@@ -178,6 +184,53 @@ void TestEntry::engine_tokens() {
     QFETCH(QString, display);
     QFETCH(QString, tokens);
     QCOMPARE(QString::fromStdString(entry::to_engine_tokens(display)), tokens);
+}
+
+// The forms a display text can have, which the window's own clipboard form must keep to.
+void TestEntry::display_forms_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("form");
+
+    QTest::newRow("expression") << u("12 + 3.5 × ( 2 - 1 ) ^ 2") << true;
+    QTest::newRow("glyphs ending with their space") << u("5 ! ") << true;
+    QTest::newRow("root") << u("2 √ 9") << true;
+    QTest::newRow("result forms") << u("-1e-05 × 3") << true;
+    QTest::newRow("deleted space, digit glued") << u("5 ×3") << true;
+    QTest::newRow("sign after parenthesis") << u("( -5") << true;
+    QTest::newRow("deleted space after parenthesis") << u("(-") << true;
+    QTest::newRow("empty") << QString() << true;
+    QTest::newRow("engine operators") << u("2*(3+4)") << false;
+    QTest::newRow("parentheses without spaces") << u("(((((((") << false;
+    QTest::newRow("two spaces") << u("2  + 3") << false;
+    QTest::newRow("leading space") << u(" 5") << false;
+    QTest::newRow("letter") << u("5 × x") << false;
+    QTest::newRow("word") << u("sqrt 9") << false;
+    QTest::newRow("too long") << QString(entry::kMaxExpressionLength + 1, '1') << false;
+}
+
+void TestEntry::display_forms() {
+    QFETCH(QString, text);
+    QFETCH(bool, form);
+    QCOMPARE(entry::is_display_form(text), form);
+}
+
+// Whatever keys are typed, from an empty display or a result, the display has that form.
+void TestEntry::every_typed_display_is_a_form() {
+    QStringList labels;
+    for (const KeypadKey& key : kKeypad) {
+        if (key.kind != KeyKind::evaluate) labels << u(key.label);
+    }
+    const QStringList starts = {"", "-5", "1e-05", "-1e-05", "0.3333333333", "144"};
+    QRandomGenerator random(25);
+    for (int run = 0; run < 5000; ++run) {
+        QString text = starts.at(random.bounded(starts.size()));
+        bool result = !text.isEmpty();
+        for (int count = random.bounded(1, 20); count > 0; --count) {
+            text = entry::apply_key(text, labels.at(random.bounded(labels.size())), result);
+            result = false;
+            QVERIFY2(entry::is_display_form(text), qPrintable(text));
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(TestEntry)
