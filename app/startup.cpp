@@ -84,10 +84,10 @@ QByteArray usage() {
 
 QByteArray printable(const QByteArray& argument) {
     constexpr int kShown = 40;  // characters
-    const QVector<uint> characters = QString::fromUtf8(argument).toUcs4();
+    const auto characters = QString::fromUtf8(argument).toUcs4();
     QString shown;
     for (int i = 0; i < characters.size() && i < kShown; ++i) {
-        const uint c = characters[i];
+        const uint c = uint(characters[i]);
         if (c == '\n') {
             shown += QLatin1String("\\n");
         } else if (c == '\t') {
@@ -96,8 +96,11 @@ QByteArray printable(const QByteArray& argument) {
             shown += QStringLiteral("\\x%1").arg(c, 2, 16, QLatin1Char('0'));
         } else if (!QChar::isPrint(c) || c == QChar::ReplacementCharacter) {
             shown += QStringLiteral("\\u%1").arg(c, 4, 16, QLatin1Char('0'));
+        } else if (QChar::requiresSurrogates(c)) {
+            shown += QChar(QChar::highSurrogate(c));
+            shown += QChar(QChar::lowSurrogate(c));
         } else {
-            shown += QString::fromUcs4(&c, 1);
+            shown += QChar(c);
         }
     }
     if (characters.size() > kShown) shown += QLatin1String("...");

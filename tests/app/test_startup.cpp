@@ -241,6 +241,7 @@ void TestStartup::printable_data() {
 
     QTest::newRow("plain") << QByteArray("--frobnicate") << QByteArray("--frobnicate");
     QTest::newRow("letters of any language") << QByteArray("--gr\xc3\xb6\xc3\x9f" "e") << QByteArray("--gr\xc3\xb6\xc3\x9f" "e");
+    QTest::newRow("a character past 16 bits") << QByteArray("-\xf0\x9f\x8c\x99") << QByteArray("-\xf0\x9f\x8c\x99");
     QTest::newRow("a terminal's escape sequence")
         << QByteArray("-\x1b]0;owned\x07\x1b[2J") << QByteArray("-\\x1b]0;owned\\x07\\x1b[2J");
     QTest::newRow("line breaks and tabs") << QByteArray("-a\nb\tc\rd") << QByteArray("-a\\nb\\tc\\x0dd");
