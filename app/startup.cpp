@@ -236,7 +236,7 @@ void wayland_log(const char* format, va_list arguments) {
     std::vsnprintf(text, sizeof text, format, arguments);
     QByteArray message(text);
     if (message.endsWith('\n')) message.chop(1);
-    QMessageLogger(nullptr, 0, nullptr, "qt.qpa.wayland").warning("%s", message.constData());
+    QMessageLogger().warning("%s", message.constData());
 }
 
 void log_wayland_through_qt() {

@@ -48,8 +48,8 @@ QByteArray usage();
 QByteArray printable(const QByteArray& argument);
 
 // The desktop's scale, set before the application object exists. High-DPI scaling keeps
-// fractional factors as they are (1.25, 1.5), and Qt's own variables still decide. On Wayland the
-// compositor's scale applies; on X11 the Xft.dpi resource of the display Qt will open (-display,
+// fractional factors as they are (1.25, 1.5), and Qt's own variables still decide. On Wayland (when
+// the compositor's socket is there) the compositor's scale applies; on X11 the Xft.dpi resource of the display Qt will open (-display,
 // else DISPLAY), read by Qt itself: the program only looks whether there is one, since without it
 // Qt 5 would scale by the screen's physical size, and keeps a value out of 48..480 dpi to the
 // nearer end of that range (through QT_FONT_DPI, unless the user set it).
@@ -70,7 +70,8 @@ void set_scale(const CommandLine& command);
 //   fault of the program's), and the X11 platform's BadWindow error for a window manager's frame
 //   that closed while Qt looked for the window under the pointer.
 // Messages go to the handler that was installed before, which is put back on destruction. The
-// Wayland client library's own messages come through Qt's logging as well. Only one may exist.
+// program sends the Wayland client library's own complaints through Qt's logging too, so that a
+// failed Wayland attempt is held whole. Only one may exist at a time.
 class PlatformMessages {
   public:
     explicit PlatformMessages(const QByteArray& platform = {});

@@ -268,7 +268,7 @@ void TestStartup::platform_messages_data() {
 
     const QString wayland_failed = "warning|default|Failed to create wl_display (No such file or directory)";
     const QString wayland_library =
-        "warning|qt.qpa.wayland|error: XDG_RUNTIME_DIR is invalid or not set in the environment.";
+        "warning|default|error: XDG_RUNTIME_DIR is invalid or not set in the environment.";
     const QString wayland_not_loaded =
         "info|qt.qpa.plugin|Could not load the Qt platform plugin \"wayland\" in \"\" even though it was "
         "found.";
