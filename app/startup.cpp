@@ -143,7 +143,8 @@ void set_scale(const CommandLine& command) {
         return;
     }
 #ifdef VESKARO_X11
-    constexpr int kLowestDpi = 48;
+    // Below 96 dpi Qt 5 would scale the window down, and draws only part of it then.
+    constexpr int kLowestDpi = 96;
     constexpr int kHighestDpi = 480;
     const QByteArray display = command.display.isEmpty() ? qgetenv("DISPLAY") : command.display;
     if (display.isEmpty()) return;

@@ -51,7 +51,7 @@ QByteArray printable(const QByteArray& argument);
 // fractional factors as they are (1.25, 1.5), and Qt's own variables still decide. On Wayland (when
 // the compositor's socket is there) the compositor's scale applies; on X11 the Xft.dpi resource of the display Qt will open (-display,
 // else DISPLAY), read by Qt itself: the program only looks whether there is one, since without it
-// Qt 5 would scale by the screen's physical size, and keeps a value out of 48..480 dpi to the
+// Qt 5 would scale by the screen's physical size, and keeps a value out of 96..480 dpi to the
 // nearer end of that range (through QT_FONT_DPI, unless the user set it).
 void set_scale(const CommandLine& command);
 

@@ -142,15 +142,15 @@ sleep 1 # what it would print comes with the first frame
 stop_program
 [[ ! -s "$work/err" && ! -s "$work/out" ]] || fail "no XDG_RUNTIME_DIR: the program printed"
 
-# Xft.dpi values no desktop has: the window as at 48 dpi (Qt 5 halves it, Qt 6 keeps its size) and
-# at most as at 480 dpi (on this screen the window's own fit makes it smaller).
+# Xft.dpi values no desktop has: the window as at 96 dpi, and at most as at 480 dpi (on this screen
+# the window's own fit makes it smaller).
 for dpi_size in 1:600x750 9999:3000x3750; do
     echo "Xft.dpi: ${dpi_size%:*}" | DISPLAY=$large xrdb -merge
     start_program DISPLAY=$large XDG_RUNTIME_DIR="$work/runtime" "$build/veskaro"
     window_on "$large" || fail "Xft.dpi ${dpi_size%:*}: no window"
     stop_program
     width=${size%x*} expected=${dpi_size#*:}
-    ((width >= 300 && width <= ${expected%x*})) || fail "Xft.dpi ${dpi_size%:*}: window of $size"
+    ((width >= 600 && width <= ${expected%x*})) || fail "Xft.dpi ${dpi_size%:*}: window of $size"
 done
 
 # Hostile data: a VERSION that is a link to /proc/self/maps (a file the system reports as empty),
