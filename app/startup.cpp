@@ -138,7 +138,8 @@ void set_scale(const CommandLine& command) {
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
 #endif
-    if (wayland_socket_found()) {
+    // -platform names the platform; else Wayland starts where its socket is.
+    if (command.platform.isEmpty() ? wayland_socket_found() : command.platform.startsWith("wayland")) {
         enable_scaling();
         return;
     }
@@ -155,8 +156,6 @@ void set_scale(const CommandLine& command) {
     if (bounded != dpi && !qEnvironmentVariableIsSet("QT_FONT_DPI")) {
         qputenv("QT_FONT_DPI", QByteArray::number(bounded));
     }
-#else
-    Q_UNUSED(command);
 #endif
 }
 
