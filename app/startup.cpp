@@ -21,18 +21,30 @@
 namespace startup {
 
 const std::array<QtOption, 24> kQtOptions = {{
-    {"platform", true, false, false},      {"platformpluginpath", true, false, false},
-    {"platformtheme", true, false, false}, {"plugin", true, false, false},
-    {"qwindowgeometry", true, false, false}, {"qwindowicon", true, false, false},
-    {"qwindowtitle", true, false, false},  {"session", true, false, false},
-    {"style", true, true, false},          {"stylesheet", true, true, false},
-    {"qmljsdebugger", true, true, false},  {"geometry", true, false, true},
-    {"icon", true, false, true},           {"title", true, false, true},
-    {"display", true, false, true},        {"name", true, false, true},
-    {"visual", true, false, true},         {"reverse", false, false, false},
-    {"testability", false, false, false},  {"widgetcount", false, false, false},
-    {"qdebug", false, false, false},       {"qdevel", false, false, false},
-    {"nograb", false, false, true},        {"dograb", false, false, true},
+    {"platform", true, false, false},
+    {"platformpluginpath", true, false, false},
+    {"platformtheme", true, false, false},
+    {"plugin", true, false, false},
+    {"qwindowgeometry", true, false, false},
+    {"qwindowicon", true, false, false},
+    {"qwindowtitle", true, false, false},
+    {"session", true, false, false},
+    {"style", true, true, false},
+    {"stylesheet", true, true, false},
+    {"qmljsdebugger", true, true, false},
+    {"geometry", true, false, true},
+    {"icon", true, false, true},
+    {"title", true, false, true},
+    {"display", true, false, true},
+    {"name", true, false, true},
+    {"visual", true, false, true},
+    {"reverse", false, false, false},
+    {"testability", false, false, false},
+    {"widgetcount", false, false, false},
+    {"qdebug", false, false, false},
+    {"qdevel", false, false, false},
+    {"nograb", false, false, true},
+    {"dograb", false, false, true},
 }};
 
 CommandLine parse_command_line(int argc, const char* const* argv) {
@@ -199,7 +211,8 @@ bool is_dropped(QtMsgType type, const QMessageLogContext& context, const QString
     // the window tree with TranslateCoords requests whose errors it does not wait for. A
     // reparenting window manager destroys the box's frame as the box unmaps, so a walk that reaches
     // it is answered with BadWindow; Qt prints the error and finds no window, which is right.
-    return qstrcmp(context.category, "qt.qpa.xcb") == 0 && text.contains(QLatin1String("XCB error: 3 (BadWindow)")) &&
+    return qstrcmp(context.category, "qt.qpa.xcb") == 0 &&
+           text.contains(QLatin1String("XCB error: 3 (BadWindow)")) &&
            text.contains(QLatin1String("major code: 40 (TranslateCoords)"));
 }
 
@@ -214,7 +227,8 @@ void handle(QtMsgType type, const QMessageLogContext& context, const QString& te
     if (type == QtFatalMsg) {
         // No platform could start. Qt would abort when this handler returns: explain and end here.
         if (state.platform.isEmpty()) {
-            std::fputs("VESKARO needs a graphical desktop (Wayland or X11) and found none. Qt says:\n", stderr);
+            std::fputs("VESKARO needs a graphical desktop (Wayland or X11) and found none. Qt says:\n",
+                       stderr);
         } else {
             std::fprintf(stderr, "VESKARO cannot start the platform '%s' named by -platform. Qt says:\n",
                          printable(state.platform).constData());

@@ -48,11 +48,12 @@ QByteArray usage();
 QByteArray printable(const QByteArray& argument);
 
 // The desktop's scale, set before the application object exists. High-DPI scaling keeps
-// fractional factors as they are (1.25, 1.5), and Qt's own variables still decide. On Wayland (when
-// the compositor's socket is there) the compositor's scale applies; on X11 the Xft.dpi resource of the display Qt will open (-display,
-// else DISPLAY), read by Qt itself: the program only looks whether there is one, since without it
-// Qt 5 would scale by the screen's physical size, and keeps a value out of 96..480 dpi to the
-// nearer end of that range (through QT_FONT_DPI, unless the user set it).
+// fractional factors as they are (1.25, 1.5), and Qt's own variables still decide. On Wayland
+// (when the compositor's socket is there) the compositor's scale applies; on X11 the Xft.dpi
+// resource of the display Qt will open (-display, else DISPLAY), read by Qt itself: the program
+// only looks whether there is one, since without it Qt 5 would scale by the screen's physical
+// size, and keeps a value out of 96..480 dpi to the nearer end of that range (through
+// QT_FONT_DPI, unless the user set it).
 void set_scale(const CommandLine& command);
 
 // Qt's messages while the platform starts and afterwards, through one handler:

@@ -3,7 +3,6 @@
 #include <xcb/xcb.h>
 
 #include <QList>
-
 #include <charconv>
 #include <cstdlib>
 #include <memory>
@@ -19,8 +18,9 @@ int xft_dpi_of(const QByteArray& display) {
     if (!xcb_connection_has_error(connection)) {
         xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
         for (int i = 0; i < screen_number && screens.rem > 1; ++i) xcb_screen_next(&screens);
-        const xcb_get_property_cookie_t cookie = xcb_get_property(
-            connection, 0, screens.data->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, kMaxResourceBytes / 4);
+        const xcb_get_property_cookie_t cookie =
+            xcb_get_property(connection, 0, screens.data->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0,
+                             kMaxResourceBytes / 4);
         const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
             xcb_get_property_reply(connection, cookie, nullptr), &std::free);
         if (reply) {

@@ -77,7 +77,8 @@ QString read_version(const DataDirs& dirs) {
 QImage read_image(const QString& path, int largest) {
     QImageReader reader(path);
     const QSize size = reader.size();  // from the file's header
-    if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > kMaxImagePixels) return {};
+    if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > kMaxImagePixels)
+        return {};
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
     reader.setAllocationLimit(int(kMaxImagePixels * 8 >> 20));  // MiB, for up to 64 bits a pixel
 #endif

@@ -175,12 +175,13 @@ QString start_x_server() {
     if (x_server != nullptr) return x_display;
     x_server = new QProcess;
     // Xvfb picks a free display and writes its number once it accepts clients.
-    x_server->start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                                            QStringLiteral("tcp")});
+    x_server->start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                             QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     if (!x_server->waitForStarted()) return {};
     while (!x_server->canReadLine() && x_server->waitForReadyRead(30000)) {
     }
-    if (x_server->canReadLine()) x_display = QLatin1Char(':') + QString::fromLatin1(x_server->readLine().trimmed());
+    if (x_server->canReadLine())
+        x_display = QLatin1Char(':') + QString::fromLatin1(x_server->readLine().trimmed());
     return x_display;
 }
 
@@ -230,7 +231,8 @@ void TestStartup::qt_takes_its_options() {
         display = start_x_server();
         if (display.isEmpty()) QSKIP("Xvfb (Debian package xvfb) did not start");
         // -display names the server Qt is to open.
-        if (arguments.size() == 2 && arguments.first().endsWith(QLatin1String("-display"))) arguments[1] = display;
+        if (arguments.size() == 2 && arguments.first().endsWith(QLatin1String("-display")))
+            arguments[1] = display;
     }
     QCOMPARE(left_by_qt(arguments, x11 ? QStringLiteral("xcb") : QStringLiteral("offscreen"), display), left);
 }
@@ -240,19 +242,22 @@ void TestStartup::printable_data() {
     QTest::addColumn<QByteArray>("shown");
 
     QTest::newRow("plain") << QByteArray("--frobnicate") << QByteArray("--frobnicate");
-    QTest::newRow("letters of any language") << QByteArray("--gr\xc3\xb6\xc3\x9f" "e") << QByteArray("--gr\xc3\xb6\xc3\x9f" "e");
-    QTest::newRow("a character past 16 bits") << QByteArray("-\xf0\x9f\x8c\x99") << QByteArray("-\xf0\x9f\x8c\x99");
+    QTest::newRow("letters of any language")
+        << QByteArray("--gr\xc3\xb6\xc3\x9fte") << QByteArray("--gr\xc3\xb6\xc3\x9fte");
+    QTest::newRow("a character past 16 bits")
+        << QByteArray("-\xf0\x9f\x8c\x99") << QByteArray("-\xf0\x9f\x8c\x99");
     QTest::newRow("a terminal's escape sequence")
         << QByteArray("-\x1b]0;owned\x07\x1b[2J") << QByteArray("-\\x1b]0;owned\\x07\\x1b[2J");
     QTest::newRow("line breaks and tabs") << QByteArray("-a\nb\tc\rd") << QByteArray("-a\\nb\\tc\\x0dd");
     QTest::newRow("delete") << QByteArray("-\x7f") << QByteArray("-\\x7f");
-    QTest::newRow("a right-to-left override") << QByteArray("-\xe2\x80\xae" "abc") << QByteArray("-\\u202eabc");
-    QTest::newRow("a C1 control") << QByteArray("-\xc2\x9b" "2J") << QByteArray("-\\u009b2J");
+    QTest::newRow("a right-to-left override") << QByteArray("-\xe2\x80\xaexyz") << QByteArray("-\\u202exyz");
+    QTest::newRow("a C1 control") << QByteArray("-\xc2\x9bJ") << QByteArray("-\\u009bJ");
     QTest::newRow("bytes that are no UTF-8") << QByteArray("-\xff") << QByteArray("-\\ufffd");
     QTest::newRow("40 characters, all shown") << QByteArray(40, 'x') << QByteArray(40, 'x');
     QTest::newRow("128 KiB, cut after 40") << QByteArray(128 << 10, 'x') << QByteArray(40, 'x') + "...";
     QTest::newRow("cut after 40 characters, not bytes")
-        << QByteArray("-") + QByteArray(60, 'a').replace("a", "\xc3\xa4") << QByteArray("-") + QByteArray(39, 'a').replace("a", "\xc3\xa4") + "...";
+        << QByteArray("-") + QByteArray(60, 'a').replace("a", "\xc3\xa4")
+        << QByteArray("-") + QByteArray(39, 'a').replace("a", "\xc3\xa4") + "...";
 }
 
 void TestStartup::printable() {
@@ -276,12 +281,15 @@ void TestStartup::platform_messages_data() {
         "warning|qt.qpa.plugin|Could not find the Qt platform plugin \"wayland\" in \"\"";
     const QString xcb_warning = "warning|qt.qpa.xcb|QXcbConnection: XCB error: 3 (BadWindow)";
     const QString plugin_debug = "debug|default|QFactoryLoader::QFactoryLoader() checking directory path";
-    const QString no_runtime = "warning|default|QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-u'";
+    const QString no_runtime =
+        "warning|default|QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-u'";
     const QString closed_frame =
-        "warning|qt.qpa.xcb|QXcbConnection: XCB error: 3 (BadWindow), sequence: 1, resource id: 2, major code: 40 "
+        "warning|qt.qpa.xcb|QXcbConnection: XCB error: 3 (BadWindow), sequence: 1, resource id: 2, major "
+        "code: 40 "
         "(TranslateCoords), minor code: 0";
     const QString other_bad_window =
-        "warning|qt.qpa.xcb|QXcbConnection: XCB error: 3 (BadWindow), sequence: 1, resource id: 2, major code: 18 "
+        "warning|qt.qpa.xcb|QXcbConnection: XCB error: 3 (BadWindow), sequence: 1, resource id: 2, major "
+        "code: 18 "
         "(ChangeProperty), minor code: 0";
     const QString later = "warning|default|after start";
 
@@ -297,7 +305,8 @@ void TestStartup::platform_messages_data() {
         << QStringList{plugin_debug, wayland_failed, wayland_not_loaded, plugin_debug} << QStringList{later}
         << QStringList{plugin_debug, plugin_debug, later};
     QTest::newRow("the first platform starts: everything passes")
-        << QStringList{xcb_warning, plugin_debug} << QStringList{later} << QStringList{xcb_warning, plugin_debug, later};
+        << QStringList{xcb_warning, plugin_debug} << QStringList{later}
+        << QStringList{xcb_warning, plugin_debug, later};
     QTest::newRow("other qt.qpa.plugin messages do not end an attempt")
         << QStringList{"warning|qt.qpa.plugin|Some other trouble", xcb_warning} << QStringList{later}
         << QStringList{"warning|qt.qpa.plugin|Some other trouble", xcb_warning, later};
