@@ -152,7 +152,9 @@ QString left_by_qt(const QStringList& arguments, const QString& platform, const 
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(),
                 QStringList{QLatin1String(kQtTakes)} + arguments + QStringList{QStringLiteral("END")});
-    if (!child.waitForFinished(30000) || child.exitCode() != 0) return QStringLiteral("(failed)");
+    if (!child.waitForFinished(30000) || child.exitCode() != 0) {
+        return QStringLiteral("(failed) ") + QString::fromLocal8Bit(child.readAllStandardError());
+    }
     return QString::fromUtf8(child.readAllStandardOutput()).trimmed();
 }
 
@@ -175,8 +177,10 @@ QString start_x_server() {
     if (x_server != nullptr) return x_display;
     x_server = new QProcess;
     // Xvfb picks a free display and writes its number once it accepts clients.
+    // -noreset: a server that resets as its last client leaves refuses the next one meanwhile.
     x_server->start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                             QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                                             QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                             QStringLiteral("-noreset")});
     if (!x_server->waitForStarted()) return {};
     while (!x_server->canReadLine() && x_server->waitForReadyRead(30000)) {
     }
