@@ -331,6 +331,9 @@ int run(int& argc, char** argv, Widgets widgets) {
     PlatformMessages messages(command.platform);
     QApplication app(argc, argv);
     messages.started();
+#ifdef VESKARO_X11
+    x11_desktop::let_go();
+#endif
     // Lets a Wayland compositor match the window to its desktop entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("veskaro"));
     CalculatorGUI window;

@@ -9,6 +9,15 @@
 
 namespace x11_desktop {
 
+namespace {
+xcb_connection_t* kept = nullptr;
+}
+
+void let_go() {
+    if (kept != nullptr) xcb_disconnect(kept);
+    kept = nullptr;
+}
+
 int xft_dpi_of(const QByteArray& display) {
     // The resource database is one text property of the root window; read at most this much.
     constexpr uint32_t kMaxResourceBytes = 1 << 20;
@@ -28,7 +37,8 @@ int xft_dpi_of(const QByteArray& display) {
                                      xcb_get_property_value_length(reply.get())));
         }
     }
-    xcb_disconnect(connection);
+    let_go();
+    kept = connection;
     return dpi;
 }
 
