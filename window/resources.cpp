@@ -44,7 +44,8 @@ QString version_from(const QString& path) {
         QTextCodec::codecForMib(106 /* UTF-8 */)->toUnicode(bytes.constData(), bytes.size(), &state);
     if (state.invalidChars > 0 || state.remainingChars > 0) return {};
 #endif
-    // A file the system reports as empty (such as one under /proc) is read up to the limit too.
+    // A file the system reports as empty (one under /proc) is read up to the limit all the same:
+    // what it holds is seldom a version text, and when longer than one it is none.
     const QString trimmed = text.trimmed();
     return trimmed.size() <= kMaxVersionLength ? trimmed : QString();
 }
