@@ -3,147 +3,49 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <algorithm>
-#include <charconv>
-#include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <utility>
+#include <mutex>
 #include <vector>
 
 #include "gui.h"
-#include "metrics.h"
 #include "resources.h"
 #ifdef VESKARO_X11
 #include "x11_desktop.h"
 #endif
+#ifdef Q_OS_LINUX
+#include <dlfcn.h>
+#endif
 
 namespace startup {
 
-namespace {
-
-constexpr char kProgram[] = "veskaro";
-
-// Qt's own command-line options (QCoreApplication, QGuiApplication, QApplication and the X11
-// platform), without their leading dash. Qt takes each with one dash or two.
-constexpr const char* kQtOptionsWithValue[] = {"platform",
-                                               "platformpluginpath",
-                                               "platformtheme",
-                                               "plugin",
-                                               "qwindowgeometry",
-                                               "qwindowicon",
-                                               "qwindowtitle",
-                                               "geometry",
-                                               "icon",
-                                               "title",
-                                               "session",
-                                               "style",
-                                               "stylesheet",
-                                               "display",
-                                               "name",
-                                               "visual",
-                                               "qmljsdebugger"};
-constexpr const char* kQtFlags[] = {"reverse", "testability", "widgetcount", "qdebug",
-                                    "qdevel",  "nograb",      "dograb",      "sync"};
-// Options Qt also takes as "-name=value".
-constexpr const char* kQtOptionsWithEquals[] = {"style", "stylesheet", "qmljsdebugger", "session"};
-
-bool is_one_of(const QByteArray& name, const char* const* begin, const char* const* end) {
-    return std::any_of(begin, end, [&](const char* option) { return name == option; });
-}
-template <std::size_t N>
-bool is_one_of(const QByteArray& name, const char* const (&options)[N]) {
-    return is_one_of(name, options, options + N);
-}
-
-// Qt's environment variables that set or turn off its scaling: the user's choice stands.
-constexpr const char* kQtScaleVariables[] = {"QT_SCALE_FACTOR",
-                                             "QT_SCREEN_SCALE_FACTORS",
-                                             "QT_ENABLE_HIGHDPI_SCALING",
-                                             "QT_AUTO_SCREEN_SCALE_FACTOR",
-                                             "QT_SCALE_FACTOR_ROUNDING_POLICY",
-                                             "QT_DEVICE_PIXEL_RATIO",
-                                             "QT_USE_PHYSICAL_DPI"};
-
-bool user_sets_scale() {
-    return std::any_of(std::begin(kQtScaleVariables), std::end(kQtScaleVariables),
-                       [](const char* name) { return qEnvironmentVariableIsSet(name); });
-}
-
-// The largest frame a window manager might draw around the window, in logical pixels: where the
-// window fits even inside this one, the window manager is not asked for its own.
-constexpr QMargins kLargestFrame(16, 80, 16, 16);
-// The frame assumed when a window manager does not say: a title bar, no borders.
-constexpr QMargins kUsualFrame(0, 32, 0, 0);
-
-QMargins scaled(QMargins margins, double scale) {
-    return QMargins(int(std::ceil(margins.left() * scale)), int(std::ceil(margins.top() * scale)),
-                    int(std::ceil(margins.right() * scale)), int(std::ceil(margins.bottom() * scale)));
-}
-
-}  // namespace
-
-void set_scale(const CommandLine& command) {
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
-#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
-    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
-    // Qt 5 scales only when asked, and then on X11 by Xft.dpi or else by the screen's physical
-    // density (100/96 on a plain Xvfb or offscreen). A Wayland compositor gives each window its
-    // scale; on X11 the desktop's scale is Xft.dpi; anywhere else there is no desktop scale.
-    const auto enable_scaling = [] { QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling); };
-#else
-    // Qt 6 always scales: by the compositor's scale, by Xft.dpi on X11, else not at all.
-    const auto enable_scaling = [] {};
-#endif
-    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        // Nothing about the screen is known before the application object connects to the
-        // compositor, and Qt reads QT_SCALE_FACTOR only when that object is made.
-        enable_scaling();
-        return;
-    }
-#ifdef VESKARO_X11
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) return;
-    X11Desktop desktop;
-    if (!desktop.connected()) return;
-    if (desktop.dpi() > 0) enable_scaling();
-    const bool x11 = command.platform.isEmpty() || command.platform.startsWith("xcb");
-    if (!x11 || user_sets_scale()) return;
-
-    const double desktop_scale = desktop.dpi() > 0 ? desktop.dpi() / 96.0 : 1.0;
-    const QSize window(metrics::kWindowWidth, metrics::kWindowHeight);
-    // Most screens hold the window with room to spare: then the window manager is not asked.
-    if (fitting_scale(window, scaled(kLargestFrame, desktop_scale), desktop.work_area(), desktop_scale) >=
-        1) {
-        return;
-    }
-    const QMargins frame =
-        desktop.managed() ? desktop.frame_extents().value_or(scaled(kUsualFrame, desktop_scale)) : QMargins();
-    const double scale = fitting_scale(window, frame, desktop.work_area(), desktop_scale);
-    if (scale >= 1) return;
-    char text[32];
-    const auto written = std::to_chars(text, text + sizeof text, scale, std::chars_format::fixed, 3);
-    qputenv("QT_SCALE_FACTOR", QByteArray(text, int(written.ptr - text)));
-#else
-    Q_UNUSED(command);
-    Q_UNUSED(enable_scaling);
-#endif
-}
-
-namespace {
-
-// The folder of the running program, found before the application object exists.
-QString program_dir(const char* argv0) {
-#ifdef Q_OS_LINUX
-    const QFileInfo self(QStringLiteral("/proc/self/exe"));
-    if (self.exists()) return QFileInfo(self.canonicalFilePath()).absolutePath();
-#endif
-    return QFileInfo(QString::fromLocal8Bit(argv0)).absolutePath();
-}
-
-void print(std::FILE* stream, const QByteArray& text) {
-    std::fwrite(text.constData(), 1, size_t(text.size()), stream);
-}
-
-}  // namespace
+const std::array<QtOption, 24> kQtOptions = {{
+    {"platform", true, false, false},
+    {"platformpluginpath", true, false, false},
+    {"platformtheme", true, false, false},
+    {"plugin", true, false, false},
+    {"qwindowgeometry", true, false, false},
+    {"qwindowicon", true, false, false},
+    {"qwindowtitle", true, false, false},
+    {"session", true, false, false},
+    {"style", true, true, false},
+    {"stylesheet", true, true, false},
+    {"qmljsdebugger", true, true, false},
+    {"geometry", true, false, true},
+    {"icon", true, false, true},
+    {"title", true, false, true},
+    {"display", true, false, true},
+    {"name", true, false, true},
+    {"visual", true, false, true},
+    {"reverse", false, false, false},
+    {"testability", false, false, false},
+    {"widgetcount", false, false, false},
+    {"qdebug", false, false, false},
+    {"qdevel", false, false, false},
+    {"nograb", false, false, true},
+    {"dograb", false, false, true},
+}};
 
 CommandLine parse_command_line(int argc, const char* const* argv) {
     CommandLine command;
@@ -158,20 +60,24 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
             return command;
         }
         if (argument == "--") break;  // what follows is no option
-        // Words that are not options are left to Qt, which passes over them, as before.
+        // Words that are not options are left to Qt, which passes over them.
         if (!argument.startsWith('-') || argument.size() < 2) continue;
-        const QByteArray name = argument.mid(argument.startsWith("--") ? 2 : 1);
-        const int equals = name.indexOf('=');
-        if (equals > 0 && is_one_of(name.left(equals), kQtOptionsWithEquals)) continue;
-        if (is_one_of(name, kQtFlags)) continue;
-        if (is_one_of(name, kQtOptionsWithValue)) {
-            if (i + 1 < argc && name == "platform") command.platform = argv[i + 1];
-            ++i;  // the value, whatever it looks like
-            continue;
+        const QByteArray word = argument.mid(argument.startsWith("--") ? 2 : 1);
+        const int equals = word.indexOf('=');
+        const QByteArray name = equals > 0 ? word.left(equals) : word;
+        const auto option = std::find_if(kQtOptions.begin(), kQtOptions.end(),
+                                         [&](const QtOption& known) { return name == known.name; });
+        if (option == kQtOptions.end() || (equals > 0 && !option->equals)) {
+            command.action = CommandLine::Action::unknown_option;
+            command.unknown = argument;
+            return command;
         }
-        command.action = CommandLine::Action::unknown_option;
-        command.unknown = argument;
-        return command;
+        if (!option->value || equals > 0) continue;
+        if (i + 1 < argc) {
+            if (name == "platform") command.platform = argv[i + 1];
+            if (name == "display") command.display = argv[i + 1];
+        }
+        ++i;  // the value, whatever it looks like
     }
     return command;
 }
@@ -188,52 +94,108 @@ QByteArray usage() {
         "-style fusion or -reverse. See man veskaro for the keys.\n");
 }
 
-int xft_dpi(const QByteArray& resources) {
-    for (const QByteArray& line : resources.split('\n')) {
-        if (!line.startsWith("Xft.dpi:")) continue;
-        bool ok = false;
-        const int dpi = line.mid(int(qstrlen("Xft.dpi:"))).trimmed().toInt(&ok);
-        return ok && dpi > 0 ? dpi : 0;
+QByteArray printable(const QByteArray& argument) {
+    constexpr int kShown = 40;  // characters
+    const auto characters = QString::fromUtf8(argument).toUcs4();
+    QString shown;
+    for (int i = 0; i < characters.size() && i < kShown; ++i) {
+        const uint c = uint(characters[i]);
+        if (c == '\n') {
+            shown += QLatin1String("\\n");
+        } else if (c == '\t') {
+            shown += QLatin1String("\\t");
+        } else if (c < 0x80 && !QChar::isPrint(c)) {
+            shown += QStringLiteral("\\x%1").arg(c, 2, 16, QLatin1Char('0'));
+        } else if (!QChar::isPrint(c) || c == QChar::ReplacementCharacter) {
+            shown += QStringLiteral("\\u%1").arg(c, 4, 16, QLatin1Char('0'));
+        } else if (QChar::requiresSurrogates(c)) {
+            shown += QChar(QChar::highSurrogate(c));
+            shown += QChar(QChar::lowSurrogate(c));
+        } else {
+            shown += QChar(c);
+        }
     }
-    return 0;
-}
-
-double fitting_scale(QSize window, QMargins frame, QSize available, double desktop_scale) {
-    const QSize room = available.shrunkBy(frame);
-    // Qt rounds a scaled size to whole pixels.
-    const auto fits = [&](double factor) {
-        const double scale = desktop_scale * factor;
-        return qRound(window.width() * scale) <= room.width() &&
-               qRound(window.height() * scale) <= room.height();
-    };
-    if (fits(1)) return 1;
-    // Thousandths, from just above the largest factor that fits down to the first that does.
-    const double largest =
-        std::min(double(room.width()) / window.width(), double(room.height()) / window.height());
-    int thousandths = int(std::ceil(largest / desktop_scale * 1000)) + 1;
-    while (thousandths > 250 && !fits(thousandths / 1000.0)) --thousandths;
-    return std::max(thousandths, 250) / 1000.0;
+    if (characters.size() > kShown) shown += QLatin1String("...");
+    return shown.toUtf8();
 }
 
 namespace {
 
-// The messages held while the application object is made; only its thread touches them.
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+// Qt 5 scales only when asked, and then by Xft.dpi or else by the screen's physical density.
+void enable_scaling() { QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling); }
+#else
+// Qt 6 always scales: by the compositor's scale, by Xft.dpi on X11, else not at all.
+void enable_scaling() {}
+#endif
+
+// Whether the Wayland client library finds a compositor's socket where it looks: WAYLAND_DISPLAY,
+// or "wayland-0", in XDG_RUNTIME_DIR unless the name is a path.
+bool wayland_socket_found() {
+    if (qEnvironmentVariableIsSet("WAYLAND_SOCKET")) return true;
+    QString name = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (name.isEmpty()) name = QStringLiteral("wayland-0");
+    if (!name.startsWith(QLatin1Char('/'))) {
+        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        if (!runtime.startsWith(QLatin1Char('/'))) return false;
+        name = runtime + QLatin1Char('/') + name;
+    }
+    return QFileInfo::exists(name);
+}
+
+}  // namespace
+
+void set_scale(const CommandLine& command) {
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+#endif
+    // -platform names the platform; else Wayland starts where its socket is.
+    if (command.platform.isEmpty() ? wayland_socket_found() : command.platform.startsWith("wayland")) {
+        enable_scaling();
+        return;
+    }
+#ifdef VESKARO_X11
+    // Below 96 dpi Qt 5 would scale the window down, and draws only part of it then.
+    constexpr int kLowestDpi = 96;
+    constexpr int kHighestDpi = 480;
+    const QByteArray display = command.display.isEmpty() ? qgetenv("DISPLAY") : command.display;
+    if (display.isEmpty()) return;
+    const int dpi = x11_desktop::xft_dpi_of(display);
+    if (dpi <= 0) return;
+    enable_scaling();
+    const int bounded = std::clamp(dpi, kLowestDpi, kHighestDpi);
+    if (bounded != dpi && !qEnvironmentVariableIsSet("QT_FONT_DPI")) {
+        qputenv("QT_FONT_DPI", QByteArray::number(bounded));
+    }
+#endif
+}
+
+namespace {
+
+// The messages held while the platform starts.
 struct Held {
     QtMsgType type;
     QByteArray file, function, category;  // copies of the context's texts
     int line;
     QString text;
 };
-thread_local bool holding = false;
-thread_local std::vector<Held> held;
-thread_local std::size_t failed_attempts_end = 0;  // messages before this belong to failed attempts
-QtMessageHandler previous = nullptr;               // set before the handler is installed
 
-// The plain-words line that starts the explanation of a start with no desktop; said once.
-void say_no_desktop() {
-    static bool said = false;
-    if (std::exchange(said, true)) return;
-    std::fputs("VESKARO needs a graphical desktop (Wayland or X11) and found none. Qt says:\n", stderr);
+struct MessageState {
+    std::mutex mutex;
+    bool starting = false;
+    std::vector<Held> held;
+    std::size_t failed_attempts_end = 0;  // messages before this belong to failed attempts
+    QByteArray platform;                  // named with -platform; empty when not
+    QtMessageHandler previous = nullptr;
+};
+MessageState state;
+
+void pass_on(const Held& message) {
+    const QMessageLogContext context(message.file.isNull() ? nullptr : message.file.constData(), message.line,
+                                     message.function.isNull() ? nullptr : message.function.constData(),
+                                     message.category.isNull() ? nullptr : message.category.constData());
+    state.previous(message.type, context, message.text);
 }
 
 bool ends_failed_attempt(const QMessageLogContext& context, const QString& text) {
@@ -242,90 +204,118 @@ bool ends_failed_attempt(const QMessageLogContext& context, const QString& text)
             text.startsWith(QLatin1String("Could not load the Qt platform plugin")));
 }
 
-void pass_on(const Held& message) {
-    const QMessageLogContext context(message.file.isNull() ? nullptr : message.file.constData(), message.line,
-                                     message.function.isNull() ? nullptr : message.function.constData(),
-                                     message.category.isNull() ? nullptr : message.category.constData());
-    previous(message.type, context, message.text);
+bool is_dropped(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtWarningMsg) return false;
+    if (text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return true;
+    // Hiding a modal box makes Qt's X11 platform look for the window under the pointer by walking
+    // the window tree with TranslateCoords requests whose errors it does not wait for. A
+    // reparenting window manager destroys the box's frame as the box unmaps, so a walk that reaches
+    // it is answered with BadWindow; Qt prints the error and finds no window, which is right.
+    return qstrcmp(context.category, "qt.qpa.xcb") == 0 &&
+           text.contains(QLatin1String("XCB error: 3 (BadWindow)")) &&
+           text.contains(QLatin1String("major code: 40 (TranslateCoords)"));
 }
 
-void hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (!holding) {
-        previous(type, context, text);
+void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    std::unique_lock<std::mutex> lock(state.mutex);
+    if (is_dropped(type, context, text)) return;
+    if (!state.starting) {
+        lock.unlock();
+        state.previous(type, context, text);
         return;
     }
     if (type == QtFatalMsg) {
         // No platform could start. Qt would abort when this handler returns: explain and end here.
-        holding = false;
-        qInstallMessageHandler(previous);
-        say_no_desktop();
-        for (const Held& message : std::exchange(held, {})) pass_on(message);
-        previous(type, context, text);
+        if (state.platform.isEmpty()) {
+            std::fputs("VESKARO needs a graphical desktop (Wayland or X11) and found none. Qt says:\n",
+                       stderr);
+        } else {
+            std::fprintf(stderr, "VESKARO cannot start the platform '%s' named by -platform. Qt says:\n",
+                         printable(state.platform).constData());
+        }
+        for (const Held& message : state.held) pass_on(message);
+        state.previous(type, context, text);
         std::fflush(stderr);
         std::_Exit(1);
     }
-    held.push_back(Held{type, context.file, context.function, context.category, context.line, text});
-    if (ends_failed_attempt(context, text)) failed_attempts_end = held.size();
+    state.held.push_back(Held{type, context.file, context.function, context.category, context.line, text});
+    if (ends_failed_attempt(context, text)) state.failed_attempts_end = state.held.size();
 }
 
-// Hiding a modal box makes Qt's X11 platform look for the window under the pointer, to send it an
-// enter event, by walking the X window tree with TranslateCoords requests whose errors it does not
-// wait for. A reparenting window manager destroys the frame of the box as the box unmaps, so a walk
-// that reaches that frame is answered with BadWindow; Qt prints the error and finds no window, which
-// is right. Only that message is dropped: every other one goes to the handler installed before.
-QtMessageHandler next_message_handler = nullptr;
+#ifdef Q_OS_LINUX
+// The Wayland client library writes its complaints (such as a missing XDG_RUNTIME_DIR) straight to
+// the terminal; through Qt's logging they are held with the failed attempt they belong to.
+void wayland_log(const char* format, va_list arguments) {
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, arguments);
+    QByteArray message(text);
+    if (message.endsWith('\n')) message.chop(1);
+    QMessageLogger().warning("%s", message.constData());
+}
 
-void drop_closed_frame_lookup(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (type == QtWarningMsg && qstrcmp(context.category, "qt.qpa.xcb") == 0 &&
-        message.contains(QLatin1String("XCB error: 3 (BadWindow)")) &&
-        message.contains(QLatin1String("major code: 40 (TranslateCoords)"))) {
-        return;
+void log_wayland_through_qt() {
+    // Loaded here as the Wayland platform would load it; it stays loaded with the handler in it.
+    void* library = dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_LOCAL);
+    if (library == nullptr) return;
+    using SetHandler = void (*)(void (*)(const char*, va_list));
+    if (auto set_handler = reinterpret_cast<SetHandler>(dlsym(library, "wl_log_set_handler_client"))) {
+        set_handler(&wayland_log);
     }
-    next_message_handler(type, context, message);
 }
+#endif
 
 }  // namespace
 
-PlatformMessages::PlatformMessages() {
-    Q_ASSERT(!holding);
-    held.clear();
-    failed_attempts_end = 0;
-    // The handler in place is noted before ours goes in, so that another thread's message
-    // reaching ours at once finds it.
-    previous = qInstallMessageHandler(nullptr);
-    qInstallMessageHandler(previous);
-    holding = true;
-    qInstallMessageHandler(&hold);
+PlatformMessages::PlatformMessages(const QByteArray& platform) {
+    const std::lock_guard<std::mutex> lock(state.mutex);
+    Q_ASSERT(!state.starting);
+    state.held.clear();
+    state.failed_attempts_end = 0;
+    state.platform = platform;
+    state.starting = true;
+    state.previous = qInstallMessageHandler(&handle);
 }
 
-PlatformMessages::~PlatformMessages() { release(); }
+PlatformMessages::~PlatformMessages() {
+    started();
+    qInstallMessageHandler(state.previous);
+}
 
-void PlatformMessages::release() {
-    if (!holding) return;
-    holding = false;
-    qInstallMessageHandler(previous);
+void PlatformMessages::started() {
+    std::vector<Held> held;
+    std::size_t failed_attempts_end = 0;
+    {
+        const std::lock_guard<std::mutex> lock(state.mutex);
+        if (!state.starting) return;
+        state.starting = false;
+        held.swap(state.held);
+        failed_attempts_end = state.failed_attempts_end;
+    }
     for (std::size_t i = 0; i < held.size(); ++i) {
         // Debug output shows only when asked for (QT_DEBUG_PLUGINS, logging rules): it stays.
         if (i >= failed_attempts_end || held[i].type == QtDebugMsg) pass_on(held[i]);
     }
-    held.clear();
 }
 
 int run(int& argc, char** argv, Widgets widgets) {
     const CommandLine command = parse_command_line(argc, argv);
     switch (command.action) {
         case CommandLine::Action::help:
-            print(stdout, usage());
+            std::fputs(usage().constData(), stdout);
             return 0;
-        case CommandLine::Action::version:
-            print(stdout,
-                  "VESKARO " +
-                      resources::read_version(resources::data_dirs_for(program_dir(argv[0]))).toUtf8() +
-                      '\n');
+        case CommandLine::Action::version: {
+            // The application object, which knows the program's folder, does not exist yet.
+            const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).exists()
+                                        ? QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()
+                                        : QString::fromLocal8Bit(argv[0]);
+            const QString version =
+                resources::read_version(resources::data_dirs_for(QFileInfo(program).absolutePath()));
+            std::fputs(("VESKARO " + version.toUtf8() + '\n').constData(), stdout);
             return 0;
+        }
         case CommandLine::Action::unknown_option:
-            print(stderr,
-                  QByteArray(kProgram) + ": unknown option '" + command.unknown + "' (see veskaro --help)\n");
+            std::fprintf(stderr, "veskaro: unknown option '%s' (see veskaro --help)\n",
+                         printable(command.unknown).constData());
             return 2;
         case CommandLine::Action::run:
             break;
@@ -333,21 +323,17 @@ int run(int& argc, char** argv, Widgets widgets) {
 #ifdef Q_OS_LINUX
     // Wayland first, X11 second, whatever the environment said.
     qputenv("QT_QPA_PLATFORM", "wayland;xcb");
+    log_wayland_through_qt();
 #endif
     set_scale(command);
     // The window draws nothing with OpenGL: keep the GL stack from loading at start-up.
     if (widgets == Widgets::raster) QApplication::setAttribute(Qt::AA_ForceRasterWidgets);
-    // With no display named and no runtime folder to find a compositor's socket in, nothing can
-    // start: say so before the Wayland library complains on its own.
-    if (command.platform.isEmpty() && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        say_no_desktop();
-    }
-    // Falling back from Wayland to X11 is the expected path on an X11 desktop: say nothing about it.
-    PlatformMessages platform_messages;
+    PlatformMessages messages(command.platform);
     QApplication app(argc, argv);
-    platform_messages.release();
-    next_message_handler = qInstallMessageHandler(&drop_closed_frame_lookup);
+    messages.started();
+#ifdef VESKARO_X11
+    x11_desktop::let_go();
+#endif
     // Lets a Wayland compositor match the window to its desktop entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("veskaro"));
     CalculatorGUI window;

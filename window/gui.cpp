@@ -41,6 +41,10 @@ namespace {
 // A result wider than the display's viewport less this margin is shown from its first digit.
 constexpr int kResultMargin = 25;
 constexpr int kAboutImageSize = 96;
+// The largest icon a desktop shows; the program's own is smaller.
+constexpr int kLargestIcon = 256;
+// The largest About picture read: more than its size on any screen.
+constexpr int kLargestAboutImage = 2048;
 
 const QString kFontFamily = QString::fromLatin1(metrics::kFontFamily);
 const QString kProductName = QStringLiteral("VESKARO");
@@ -87,7 +91,8 @@ CalculatorGUI::CalculatorGUI() : CalculatorGUI(resources::data_dirs()) {}
 
 CalculatorGUI::CalculatorGUI(const resources::DataDirs& data) : data_dirs(data) {
     accessible::install_interfaces();
-    setWindowIcon(QIcon(asset_path(data_dirs, QStringLiteral("icon-no-text.png"))));
+    setWindowIcon(QIcon(QPixmap::fromImage(
+        resources::read_image(asset_path(data_dirs, QStringLiteral("icon-no-text.png")), kLargestIcon))));
     setWindowTitle(kProductName + QStringLiteral(" v") + title_text(resources::read_version(data_dirs)));
     setFixedSize(metrics::kWindowWidth, metrics::kWindowHeight);
     initUI();
@@ -348,7 +353,8 @@ void CalculatorGUI::show_info() {
     title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 18px;"));
     box->addWidget(title);
 
-    const QPixmap image(asset_path(data_dirs, QStringLiteral("icon-512.png")));
+    const QPixmap image = QPixmap::fromImage(
+        resources::read_image(asset_path(data_dirs, QStringLiteral("icon-512.png")), kLargestAboutImage));
     auto* picture = new QLabel;
     if (!image.isNull()) {
         // Scaled for the screen's pixel density, so it stays sharp on a scaled desktop.

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QtGlobal>
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
 #include <QStringDecoder>
@@ -19,6 +20,8 @@ const QString kUnknownVersion = QStringLiteral("unknown");
 
 // A version text is a line or two; a larger file is not a version file.
 constexpr qint64 kMaxVersionFileBytes = 64 * 1024;
+// The most pixels a picture may have to be read.
+constexpr qint64 kMaxImagePixels = 4096 * 4096;
 
 // The trimmed text of a version file, or an empty text when it cannot be used.
 QString version_from(const QString& path) {
@@ -41,7 +44,10 @@ QString version_from(const QString& path) {
         QTextCodec::codecForMib(106 /* UTF-8 */)->toUnicode(bytes.constData(), bytes.size(), &state);
     if (state.invalidChars > 0 || state.remainingChars > 0) return {};
 #endif
-    return text.trimmed();
+    // A file the system reports as empty (one under /proc) is read up to the limit all the same:
+    // what it holds is seldom a version text, and when longer than one it is none.
+    const QString trimmed = text.trimmed();
+    return trimmed.size() <= kMaxVersionLength ? trimmed : QString();
 }
 
 }  // namespace
@@ -67,6 +73,20 @@ QString read_version(const DataDirs& dirs) {
         if (!text.isEmpty()) return text;
     }
     return kUnknownVersion;
+}
+
+QImage read_image(const QString& path, int largest) {
+    QImageReader reader(path);
+    const QSize size = reader.size();  // from the file's header
+    if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > kMaxImagePixels)
+        return {};
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    reader.setAllocationLimit(int(kMaxImagePixels * 8 >> 20));  // MiB, for up to 64 bits a pixel
+#endif
+    if (size.width() > largest || size.height() > largest) {
+        reader.setScaledSize(size.scaled(largest, largest, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    }
+    return reader.read();
 }
 
 QString resource_path(const DataDirs& dirs, const QStringList& parts) {

@@ -1,8 +1,11 @@
-// Finding the version text and the images from the program's folder.
+// Finding the version text and the images from the program's folder, and reading the images.
 #include <QtTest>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <unistd.h>
 
@@ -16,6 +19,8 @@ private slots:
     void read_version_data();
     void read_version();
     void resource_path();
+    void read_image_data();
+    void read_image();
 };
 
 using namespace version_files;
@@ -48,6 +53,12 @@ void TestResources::read_version_data() {
     QTest::newRow("link to a device passed over") << kAbsent << kDeviceLink << QByteArray("2.0") << "2.0";
     QTest::newRow("dangling link passed over") << kAbsent << kDanglingLink << QByteArray("2.0") << "2.0";
     QTest::newRow("unreadable file passed over") << kAbsent << kUnreadable << QByteArray("2.0") << "2.0";
+    QTest::newRow("longest version text") << kAbsent << QByteArray(resources::kMaxVersionLength, 'v') << kAbsent
+                                          << QString(resources::kMaxVersionLength, 'v');
+    QTest::newRow("a longer text passed over")
+        << kAbsent << QByteArray(resources::kMaxVersionLength + 1, 'v') << QByteArray("2.0") << "2.0";
+    QTest::newRow("link to /proc/self/maps, reported empty, passed over")
+        << kAbsent << kProcLink << QByteArray("2.0") << "2.0";
 }
 
 void TestResources::read_version() {
@@ -84,5 +95,87 @@ void TestResources::resource_path() {
              top.filePath("share/veskaro/assets/icon-512.png"));
 }
 
-QTEST_APPLESS_MAIN(TestResources)
+namespace {
+
+// The CRC of a PNG chunk.
+quint32 crc32(const QByteArray& bytes) {
+    quint32 crc = 0xffffffff;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xedb88320 & (0 - (crc & 1)));
+    }
+    return ~crc;
+}
+
+QByteArray chunk(const QByteArray& kind, const QByteArray& data) {
+    QByteArray length(4, 0), crc(4, 0);
+    qToBigEndian(quint32(data.size()), length.data());
+    qToBigEndian(crc32(kind + data), crc.data());
+    return length + kind + data + crc;
+}
+
+// A PNG file that announces a picture of that size and holds no pixels: a reader that believes
+// the header allocates it all before finding the data missing.
+QByteArray announced_png(int width, int height) {
+    QByteArray header(13, 0);
+    qToBigEndian(quint32(width), header.data());
+    qToBigEndian(quint32(height), header.data() + 4);
+    header[8] = 8;  // bits a channel
+    header[9] = 6;  // RGBA
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", QByteArray("\x78\x9c", 2)) +
+           chunk("IEND", {});
+}
+
+}  // namespace
+
+void TestResources::read_image_data() {
+    QTest::addColumn<QString>("file");  // a shipped image, "WxH" for a drawn one, "announced WxH", or "none"
+    QTest::addColumn<int>("largest");
+    QTest::addColumn<QSize>("size");  // empty: no picture
+
+    QTest::newRow("the window icon as it is") << "icon-no-text.png" << 256 << QSize(128, 128);
+    QTest::newRow("the About picture, scaled") << "icon-512.png" << 96 << QSize(96, 96);
+    QTest::newRow("2048 x 2048, scaled to the largest") << "2048x2048" << 256 << QSize(256, 256);
+    QTest::newRow("a wide picture keeps its proportions") << "4000x1000" << 256 << QSize(256, 64);
+    QTest::newRow("a thread of a picture stays a pixel high") << "4000x1" << 256 << QSize(256, 1);
+    QTest::newRow("4096 x 4096, the most pixels read") << "4096x4096" << 256 << QSize(256, 256);
+    QTest::newRow("a pixel more, refused") << "announced 4097x4096" << 256 << QSize();
+    QTest::newRow("30000 x 30000, refused") << "announced 30000x30000" << 256 << QSize();
+    QTest::newRow("beyond any int, refused") << "announced 2147483647x2147483647" << 256 << QSize();
+    QTest::newRow("no picture") << "none" << 256 << QSize();
+}
+
+void TestResources::read_image() {
+    QFETCH(QString, file);
+    QFETCH(int, largest);
+    QFETCH(QSize, size);
+
+    QTemporaryDir dir;
+    QString path = dir.filePath("image.png");
+    if (file.endsWith(QLatin1String(".png"))) {
+        path = QStringLiteral(VESKARO_ASSETS_DIR "/") + file;
+    } else {
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        const QStringList sides = file.section(QLatin1Char(' '), -1).split(QLatin1Char('x'));
+        if (file.startsWith(QLatin1String("announced"))) {
+            out.write(announced_png(int(sides[0].toUInt()), int(sides[1].toUInt())));
+        } else if (sides.size() == 2) {
+            QImage picture(sides[0].toInt(), sides[1].toInt(), QImage::Format_ARGB32);
+            picture.fill(Qt::red);
+            QVERIFY(picture.save(&out, "PNG"));
+        } else {
+            out.write("no picture\n");
+        }
+    }
+    QElapsedTimer timer;
+    timer.start();
+    const QImage image = resources::read_image(path, largest);
+    QCOMPARE(image.isNull(), size.isEmpty());
+    if (!size.isEmpty()) QCOMPARE(image.size(), size);
+    // Refused from the header, before any pixel is read.
+    if (file.startsWith(QLatin1String("announced"))) QVERIFY(timer.elapsed() < 1000);
+}
+
+QTEST_GUILESS_MAIN(TestResources)
 #include "test_resources.moc"

@@ -16,6 +16,7 @@ const QByteArray kFifo = "<fifo>";
 const QByteArray kDeviceLink = "<link to /dev/zero>";
 const QByteArray kDanglingLink = "<dangling link>";
 const QByteArray kUnreadable = "<unreadable>";
+const QByteArray kProcLink = "<link to /proc/self/maps>";  // a file the system reports as empty
 
 // Version files are capped at 64 KiB; anything larger is not a version file.
 constexpr int kCap = 64 * 1024;
@@ -36,6 +37,8 @@ inline void place(const QString& dir, const QByteArray& kind) {
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
     } else if (kind == kDeviceLink) {
         QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else if (kind == kProcLink) {
+        QVERIFY(QFile::link(QStringLiteral("/proc/self/maps"), path));
     } else if (kind == kDanglingLink) {
         QVERIFY(QFile::link(dir + QStringLiteral("/no-such-file"), path));
     } else {
