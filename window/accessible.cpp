@@ -91,7 +91,60 @@ constexpr std::pair<const char*, const char*> kSpokenNames[] = {
     {"^", "circumflex"}, {"!", "exclamation mark"}, {"Esc", "Escape"}, {"Del", "Delete"},
 };
 
+// While edit_text runs: the object whose text changes Qt's notices are held back for, and the
+// handler that was installed before (none, unless a test records the notices).
+QObject* quiet_object = nullptr;
+QAccessible::UpdateHandler outer_handler = nullptr;
+
+// Hands a notice on to where it went before the holding handler was installed.
+void pass_on(QAccessibleEvent* event) {
+    if (outer_handler) {
+        outer_handler(event);
+        return;
+    }
+    // With no handler installed Qt hands its notices to the platform's bridge to screen readers.
+    const QAccessible::UpdateHandler holding = QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(holding);
+}
+
+void hold_text_notices(QAccessibleEvent* event) {
+    switch (event->type()) {
+        case QAccessible::TextInserted:
+        case QAccessible::TextRemoved:
+        case QAccessible::TextUpdated:
+        case QAccessible::TextCaretMoved:
+            if (event->object() == quiet_object) return;
+            break;
+        default:
+            break;
+    }
+    pass_on(event);
+}
+
 }  // namespace
+
+void edit_text(QObject* text_object, int position, const QString& removed, const QString& inserted,
+               const std::function<void()>& edit) {
+    if (!QAccessible::isActive() || quiet_object) {
+        edit();
+        return;
+    }
+    quiet_object = text_object;
+    outer_handler = QAccessible::installUpdateHandler(hold_text_notices);
+    edit();
+    QAccessible::installUpdateHandler(outer_handler);
+    outer_handler = nullptr;
+    quiet_object = nullptr;
+    if (!removed.isEmpty()) {
+        QAccessibleTextRemoveEvent removal(text_object, position, removed);
+        QAccessible::updateAccessibility(&removal);
+    }
+    if (!inserted.isEmpty()) {
+        QAccessibleTextInsertEvent insertion(text_object, position, inserted);
+        QAccessible::updateAccessibility(&insertion);
+    }
+}
 
 void install_interfaces() {
     QAccessible::installFactory(factory);  // a factory is installed only once

@@ -2,7 +2,11 @@
 
 #include <QString>
 
+#include <functional>
+
 #include "keypad.h"
+
+class QObject;
 
 // What screen readers are told about the window beyond what Qt's own interfaces say.
 namespace accessible {
@@ -14,6 +18,14 @@ namespace accessible {
 // "checked" state would only contradict the name. Call before the window builds its widgets, so
 // that Qt asks these interfaces first for each of them.
 void install_interfaces();
+
+// Makes the change `edit` of the text of `text_object` (a text widget), which replaces the text
+// from `position` on, `removed`, by `inserted`, and tells screen readers exactly that: the
+// characters removed as text and those inserted. Qt's own notices of the edit are held back: a
+// text widget reports removed characters as spaces, and a change of the paragraph's alignment as
+// a removal and an insertion of the whole text.
+void edit_text(QObject* text_object, int position, const QString& removed, const QString& inserted,
+               const std::function<void()>& edit);
 
 // A keyboard key as a screen reader names it: Qt's name for the shortcut's key sequence, with the
 // characters Qt names by themselves spelled as words ("slash") and its short forms written out.

@@ -7,19 +7,21 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPixmap>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -54,6 +56,30 @@ QString asset_path(const resources::DataDirs& dirs, const QString& name) {
 // A window title shows "[*]" only when written twice: Qt takes a single one for the place of the
 // window-modified mark and drops it.
 QString title_text(QString text) { return text.replace(QLatin1String("[*]"), QLatin1String("[*][*]")); }
+
+// Watches the key presses that reach the window, from the focused widget inside it (the display,
+// which takes none of them) or sent to it directly, and hands those of the keyboard table on as
+// their key labels. Presses held down repeat. Only the active window gets key presses, and a modal
+// box or an open menu is a window of its own, so the keys act only while the window is active.
+class TypedKeys : public QObject {
+public:
+    TypedKeys(QObject* window, std::function<void(const QString&)> enter)
+        : QObject(window), enter(std::move(enter)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+        const auto* press = static_cast<QKeyEvent*>(event);
+        const KeyboardShortcut* typed =
+            typed_shortcut(press->key(), press->modifiers(), press->nativeScanCode() != 0);
+        if (!typed) return false;
+        event->accept();
+        enter(QString::fromUtf8(typed->label));
+        return true;
+    }
+
+private:
+    const std::function<void(const QString&)> enter;
+};
 
 }  // namespace
 
@@ -167,13 +193,10 @@ void CalculatorGUI::create_keypad() {
 }
 
 void CalculatorGUI::setup_shortcuts() {
-    _shortcuts.clear();
-    for (const KeyboardShortcut& entry : kKeyboard) {
-        auto* shortcut = new QShortcut(key_sequence(entry), this);
-        const QString label = QString::fromUtf8(entry.label);
-        connect(shortcut, &QShortcut::activated, this, [this, label] { on_button_click(label); });
-        _shortcuts.append(shortcut);
-    }
+    // Taken as key presses, not as shortcuts: Qt turns a shortcut's key press into the shortcut
+    // before any widget sees it, and so before its bridge to screen readers does, which then hears
+    // the key's release only and echoes nothing.
+    installEventFilter(new TypedKeys(this, [this](const QString& label) { on_button_click(label); }));
 }
 
 void CalculatorGUI::create_edit_actions() {
@@ -232,16 +255,34 @@ void CalculatorGUI::paste_clipboard() {
 
 void CalculatorGUI::quit() { close(); }
 
-void CalculatorGUI::update_display(const QString& text, bool align_left) {
-    // One edit replaces the text and sets its alignment, so the line is laid out once, not twice.
-    QTextCursor edit(display->document());
-    edit.beginEditBlock();
-    edit.select(QTextCursor::Document);
-    edit.insertText(text);
-    QTextBlockFormat alignment = edit.blockFormat();
-    alignment.setAlignment(align_left ? Qt::AlignLeft : Qt::AlignRight);
-    edit.setBlockFormat(alignment);
-    edit.endEditBlock();
+void CalculatorGUI::update_display(const QString& text, bool align_left) { show_text(text, align_left, false); }
+
+void CalculatorGUI::show_text(const QString& text, bool align_left, bool whole) {
+    const QString shown = display->toPlainText();
+    int kept = 0;
+    if (!whole) {
+        const int common = int(std::min(shown.size(), text.size()));
+        while (kept < common && shown[kept] == text[kept]) ++kept;
+        // A character outside the BMP is kept or replaced whole.
+        if (kept > 0 && text[kept - 1].isHighSurrogate()) --kept;
+    }
+    const QString removed = shown.mid(kept);
+    const QString inserted = text.mid(kept);
+    const Qt::Alignment alignment = align_left ? Qt::AlignLeft : Qt::AlignRight;
+    accessible::edit_text(display, kept, removed, inserted, [&] {
+        // One edit replaces the end and sets the alignment, so the line is laid out once.
+        QTextCursor edit(display->document());
+        edit.beginEditBlock();
+        edit.setPosition(kept);
+        edit.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        edit.insertText(inserted);
+        QTextBlockFormat format = edit.blockFormat();
+        if (format.alignment() != alignment) {
+            format.setAlignment(alignment);
+            edit.setBlockFormat(format);
+        }
+        edit.endEditBlock();
+    });
 
     QTextCursor cursor = display->textCursor();
     cursor.movePosition(align_left ? QTextCursor::Start : QTextCursor::End);
@@ -309,7 +350,7 @@ void CalculatorGUI::on_button_click(const QString& text) {
     if (kind == KeyKind::evaluate) {
         if (!entry::is_blank(current)) evaluate(current);
     } else if (kind == KeyKind::clear) {
-        display->clear();
+        accessible::edit_text(display, 0, current, QString(), [this] { display->clear(); });
     } else {
         update_display(entry::apply_key(current, text, finished_result));
     }
@@ -323,7 +364,8 @@ void CalculatorGUI::evaluate(const QString& expression) {
         const QString result = QString::fromStdString(format::result_text(value));
         const int width = QFontMetrics(display->font()).boundingRect(result).width();
         const int available = display->viewport()->width() - kResultMargin;
-        update_display(result, width > available);
+        // The whole result replaces the expression, so that a screen reader reads all of it.
+        show_text(result, width > available, true);
         new_calculation = true;
         return;
     } catch (const std::exception& error) {
