@@ -7,6 +7,7 @@
 #include "keypad.h"
 
 class QObject;
+class QTextEdit;
 
 // What screen readers are told about the window beyond what Qt's own interfaces say.
 namespace accessible {
@@ -18,6 +19,11 @@ namespace accessible {
 // "checked" state would only contradict the name. Call before the window builds its widgets, so
 // that Qt asks these interfaces first for each of them.
 void install_interfaces();
+
+// Tells screen readers that typing edits `edit`, a read-only text widget that the window's keys
+// write to: they then take what a key inserts as that key's doing. Text widgets are shown as one
+// text field each, without objects of their own for their viewport and scroll bars.
+void set_edited_by_typing(QTextEdit* edit);
 
 // Makes the change `edit` of the text of `text_object` (a text widget), which replaces the text
 // from `position` on, `removed`, by `inserted`, and tells screen readers exactly that: the

@@ -168,6 +168,7 @@ void CalculatorGUI::create_display() {
     display->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     display->setAlignment(Qt::AlignRight);
     display->setAccessibleName(QStringLiteral("Expression"));
+    accessible::set_edited_by_typing(display);
     layout->addWidget(display);
     display->setFocus();
 }
