@@ -206,6 +206,18 @@ private:
     int bounded(int offset) const { return qBound(0, offset, characterCount()); }
 };
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+// A notification without pixels, for Qt without announcements: screen readers speak a
+// notification's name when it shows.
+class Notice : public QWidget {
+public:
+    explicit Notice(QWidget* window) : QWidget(window) {
+        setFixedSize(0, 0);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+};
+#endif
+
 // Qt keeps the first interface made for an object: a corner button must be placed in its corner
 // before it is first asked for (before it gets a text, say).
 QAccessibleInterface* factory(const QString&, QObject* object) {
@@ -214,6 +226,9 @@ QAccessibleInterface* factory(const QString&, QObject* object) {
     }
     if (auto* window = qobject_cast<QMainWindow*>(object)) return new WindowInterface(window);
     if (auto* edit = qobject_cast<QTextEdit*>(object)) return new TextFieldInterface(edit);
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    if (auto* notice = dynamic_cast<Notice*>(object)) return new QAccessibleWidget(notice, QAccessible::Notification);
+#endif
     return nullptr;
 }
 
@@ -281,6 +296,20 @@ void edit_text(QObject* text_object, int position, const QString& removed, const
 
 void install_interfaces() {
     QAccessible::installFactory(factory);  // a factory is installed only once
+}
+
+void announce(QWidget* window, const QString& message) {
+    if (!QAccessible::isActive()) return;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent announcement(window, message);
+    QAccessible::updateAccessibility(&announcement);
+#else
+    auto* notice = window->findChild<Notice*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!notice) notice = new Notice(window);
+    notice->hide();
+    notice->setAccessibleName(message);
+    notice->show();
+#endif
 }
 
 void set_edited_by_typing(QTextEdit* edit) { edit->setProperty(kEditedByTyping, true); }

@@ -8,6 +8,7 @@
 
 class QObject;
 class QTextEdit;
+class QWidget;
 
 // What screen readers are told about the window beyond what Qt's own interfaces say.
 namespace accessible {
@@ -24,6 +25,11 @@ void install_interfaces();
 // write to: they then take what a key inserts as that key's doing. Text widgets are shown as one
 // text field each, without objects of their own for their viewport and scroll bars.
 void set_edited_by_typing(QTextEdit* edit);
+
+// Has screen readers speak `message` once, without moving the focus, for a change that `window`
+// shows but no focused object tells: the window's announcement where Qt has one (6.8 and later);
+// before that, a notification of the window without pixels, named `message`, which shows.
+void announce(QWidget* window, const QString& message);
 
 // Makes the change `edit` of the text of `text_object` (a text widget), which replaces the text
 // from `position` on, `removed`, by `inserted`, and tells screen readers exactly that: the

@@ -341,6 +341,10 @@ void CalculatorGUI::toggle_theme(bool checked) {
     theme_btn->setText(QString::fromUtf8(checked ? glyph::sun : glyph::moon));
     theme_btn->setAccessibleName(checked ? QStringLiteral("Switch to light appearance")
                                          : QStringLiteral("Switch to dark appearance"));
+    // Told when switched, not when the window starts dark.
+    if (isVisible()) {
+        accessible::announce(this, checked ? QStringLiteral("Dark appearance") : QStringLiteral("Light appearance"));
+    }
 }
 
 void CalculatorGUI::on_button_click(const QString& text) {
