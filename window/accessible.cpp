@@ -206,12 +206,15 @@ private:
     int bounded(int offset) const { return qBound(0, offset, characterCount()); }
 };
 
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0) && QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+const QString kNoticeName = QStringLiteral("veskaroNotice");
+
 // A notification without pixels, for Qt without announcements: screen readers speak a
 // notification's name when it shows.
 class Notice : public QWidget {
 public:
     explicit Notice(QWidget* window) : QWidget(window) {
+        setObjectName(kNoticeName);
         setFixedSize(0, 0);
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
@@ -226,7 +229,7 @@ QAccessibleInterface* factory(const QString&, QObject* object) {
     }
     if (auto* window = qobject_cast<QMainWindow*>(object)) return new WindowInterface(window);
     if (auto* edit = qobject_cast<QTextEdit*>(object)) return new TextFieldInterface(edit);
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0) && QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     if (auto* notice = dynamic_cast<Notice*>(object)) return new QAccessibleWidget(notice, QAccessible::Notification);
 #endif
     return nullptr;
@@ -303,8 +306,13 @@ void announce(QWidget* window, const QString& message) {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     QAccessibleAnnouncementEvent announcement(window, message);
     QAccessible::updateAccessibility(&announcement);
+#elif QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    // Qt 5 tells screen readers a notification as an alert, which they do not speak when it shows,
+    // and a changed name or description without the text: it has no way to say this.
+    Q_UNUSED(window);
+    Q_UNUSED(message);
 #else
-    auto* notice = window->findChild<Notice*>(QString(), Qt::FindDirectChildrenOnly);
+    QWidget* notice = window->findChild<QWidget*>(kNoticeName, Qt::FindDirectChildrenOnly);
     if (!notice) notice = new Notice(window);
     notice->hide();
     notice->setAccessibleName(message);

@@ -28,7 +28,8 @@ void set_edited_by_typing(QTextEdit* edit);
 
 // Has screen readers speak `message` once, without moving the focus, for a change that `window`
 // shows but no focused object tells: the window's announcement where Qt has one (6.8 and later);
-// before that, a notification of the window without pixels, named `message`, which shows.
+// on Qt 6 before that, a notification of the window without pixels, named `message`, which shows.
+// Qt 5 has no way to tell it.
 void announce(QWidget* window, const QString& message);
 
 // Makes the change `edit` of the text of `text_object` (a text widget), which replaces the text

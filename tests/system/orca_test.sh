@@ -5,24 +5,27 @@
 # speech synthesizer answers. Checked: every typed key is echoed, the result is spoken after Return
 # and the removed character after BackSpace, the error box is read as an alert, and the new
 # appearance is told after Ctrl+M; the display hands Orca only the text that changed.
-# Usage: orca_test.sh <build folder>
+# Qt 5 has no way to tell the appearance (an announcement, or a notification that a screen reader
+# speaks): there Orca must say nothing for Ctrl+M but its key.
+# Usage: orca_test.sh <build folder> <Qt major version>
 set -euo pipefail
 build=$(cd "$1" && pwd)
+qt_major=$2
 
 DEADLINE=60  # seconds for any one wait; Orca and a sanitizer build on a loaded machine are slow
 
-if [[ "${2:-}" != --in-session ]]; then
+if [[ "${3:-}" != --in-session ]]; then
     source "$(dirname "$0")/program_test.sh"
     start_xvfb
     # The session bus of the caller, if any, is left alone: the test runs on its own.
     unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
     status=0
-    dbus-run-session -- "$0" "$build" --in-session "$work" || status=$?
+    dbus-run-session -- "$0" "$build" "$qt_major" --in-session "$work" || status=$?
     exit "$status"
 fi
 
-# Inside the private session bus: $3 is the scratch folder, the X server runs.
-work=$3
+# Inside the private session bus: $4 is the scratch folder, the X server runs.
+work=$4
 top=$(cd "$(dirname "$0")/../.." && pwd)
 children=()
 # Orca may hang on its way out, trying to say goodbye: it is killed outright.
@@ -127,7 +130,15 @@ poll "the error box to close" box_gone
 mark_speech
 xdotool windowfocus --sync "$window"
 poll "Orca to read the display again" said_since_mark "'5 ÷ 0.'"
-press ctrl+m "'Light appearance"
+if ((qt_major >= 6)); then
+    press ctrl+m "'notification Light appearance.'"
+else
+    mark_speech
+    xdotool key ctrl+m shift
+    # The echo of Shift comes after anything that Ctrl+M made Orca say.
+    poll "Orca to echo Shift after Ctrl+M" said_since_mark "'left shift '"
+    ! said_since_mark "appearance" || fail "Orca spoke of the appearance"
+fi
 
 # The display's text changes as Orca got them: (offset, length, text) of each insertion and
 # deletion, in order. Only what a key changed; "=" replaces the whole expression by its result.
@@ -151,4 +162,4 @@ $expected"
 
 echo "Orca said:"
 speech | sed 's/^/  /'
-echo "PASS: Orca echoes every key, speaks the result, the removed character, the error and the appearance"
+echo "PASS: Orca echoes every key, speaks the result, the removed character and the error, and the appearance where Qt can tell it"
