@@ -17,7 +17,7 @@ run_packages=(fonts-liberation fonts-symbola xvfb xauth)
 # clang's runtime (libFuzzer, the sanitizers) is named after its LLVM version: added below.
 test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils locales openbox
                clang desktop-file-utils dpkg-dev file xclip libx11-dev
-               dbus-daemon at-spi2-core python3-pyatspi lintian appstream man-db
+               dbus-daemon at-spi2-core python3-pyatspi orca lintian appstream man-db
                weston "$qt_wayland_plugin" x11-xserver-utils)
 # Key presses, X resources (Xft.dpi) and window capture.
 screenshot_packages=(xdotool x11-xserver-utils imagemagick)

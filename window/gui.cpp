@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -14,12 +15,12 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -84,6 +85,30 @@ QString asset_path(const resources::DataDirs& dirs, const QString& name) {
 // A window title shows "[*]" only when written twice: Qt takes a single one for the place of the
 // window-modified mark and drops it.
 QString title_text(QString text) { return text.replace(QLatin1String("[*]"), QLatin1String("[*][*]")); }
+
+// Watches the key presses that reach the window, from the focused widget inside it (the display,
+// which takes none of them) or sent to it directly, and hands those of the keyboard table on as
+// their key labels. Presses held down repeat. Only the active window gets key presses, and a modal
+// box or an open menu is a window of its own, so the keys act only while the window is active.
+class TypedKeys : public QObject {
+public:
+    TypedKeys(QObject* window, std::function<void(const QString&)> enter)
+        : QObject(window), enter(std::move(enter)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+        const auto* press = static_cast<QKeyEvent*>(event);
+        const KeyboardShortcut* typed =
+            typed_shortcut(press->key(), press->modifiers(), press->nativeScanCode() != 0);
+        if (!typed) return false;
+        event->accept();
+        enter(QString::fromUtf8(typed->label));
+        return true;
+    }
+
+private:
+    const std::function<void(const QString&)> enter;
+};
 
 }  // namespace
 
@@ -173,6 +198,7 @@ void CalculatorGUI::create_display() {
     display->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     display->setAlignment(Qt::AlignRight);
     display->setAccessibleName(QStringLiteral("Expression"));
+    accessible::set_edited_by_typing(display);
     layout->addWidget(display);
     display->setFocus();
 }
@@ -198,13 +224,10 @@ void CalculatorGUI::create_keypad() {
 }
 
 void CalculatorGUI::setup_shortcuts() {
-    _shortcuts.clear();
-    for (const KeyboardShortcut& entry : kKeyboard) {
-        auto* shortcut = new QShortcut(key_sequence(entry), this);
-        const QString label = QString::fromUtf8(entry.label);
-        connect(shortcut, &QShortcut::activated, this, [this, label] { on_button_click(label); });
-        _shortcuts.append(shortcut);
-    }
+    // Taken as key presses, not as shortcuts: Qt turns a shortcut's key press into the shortcut
+    // before any widget sees it, and so before its bridge to screen readers does, which then hears
+    // the key's release only and echoes nothing.
+    installEventFilter(new TypedKeys(this, [this](const QString& label) { on_button_click(label); }));
 }
 
 void CalculatorGUI::create_edit_actions() {
@@ -313,16 +336,34 @@ void CalculatorGUI::restore(const Step& step) {
 
 void CalculatorGUI::quit() { close(); }
 
-void CalculatorGUI::update_display(const QString& text, bool align_left) {
-    // One edit replaces the text and sets its alignment, so the line is laid out once, not twice.
-    QTextCursor edit(display->document());
-    edit.beginEditBlock();
-    edit.select(QTextCursor::Document);
-    edit.insertText(text);
-    QTextBlockFormat alignment = edit.blockFormat();
-    alignment.setAlignment(align_left ? Qt::AlignLeft : Qt::AlignRight);
-    edit.setBlockFormat(alignment);
-    edit.endEditBlock();
+void CalculatorGUI::update_display(const QString& text, bool align_left) { show_text(text, align_left, false); }
+
+void CalculatorGUI::show_text(const QString& text, bool align_left, bool whole) {
+    const QString shown = display->toPlainText();
+    int kept = 0;
+    if (!whole) {
+        const int common = int(std::min(shown.size(), text.size()));
+        while (kept < common && shown[kept] == text[kept]) ++kept;
+        // A character outside the BMP is kept or replaced whole.
+        if (kept > 0 && text[kept - 1].isHighSurrogate()) --kept;
+    }
+    const QString removed = shown.mid(kept);
+    const QString inserted = text.mid(kept);
+    const Qt::Alignment alignment = align_left ? Qt::AlignLeft : Qt::AlignRight;
+    accessible::edit_text(display, kept, removed, inserted, [&] {
+        // One edit replaces the end and sets the alignment, so the line is laid out once.
+        QTextCursor edit(display->document());
+        edit.beginEditBlock();
+        edit.setPosition(kept);
+        edit.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        edit.insertText(inserted);
+        QTextBlockFormat format = edit.blockFormat();
+        if (format.alignment() != alignment) {
+            format.setAlignment(alignment);
+            edit.setBlockFormat(format);
+        }
+        edit.endEditBlock();
+    });
 
     QTextCursor cursor = display->textCursor();
     cursor.movePosition(align_left ? QTextCursor::Start : QTextCursor::End);
@@ -381,6 +422,10 @@ void CalculatorGUI::toggle_theme(bool checked) {
     theme_btn->setText(QString::fromUtf8(checked ? glyph::sun : glyph::moon));
     theme_btn->setAccessibleName(checked ? QStringLiteral("Switch to light appearance")
                                          : QStringLiteral("Switch to dark appearance"));
+    // Told when switched, not when the window starts dark.
+    if (isVisible()) {
+        accessible::announce(this, checked ? QStringLiteral("Dark appearance") : QStringLiteral("Light appearance"));
+    }
 }
 
 void CalculatorGUI::on_button_click(const QString& text) {
@@ -392,7 +437,7 @@ void CalculatorGUI::on_button_click(const QString& text) {
     if (kind == KeyKind::evaluate) {
         if (!entry::is_blank(current)) evaluate(current);
     } else if (kind == KeyKind::clear) {
-        display->clear();
+        accessible::edit_text(display, 0, current, QString(), [this] { display->clear(); });
     } else {
         update_display(entry::apply_key(current, text, finished_result));
     }
@@ -410,7 +455,8 @@ void CalculatorGUI::evaluate(const QString& expression) {
         if (entry::lacks_operator(tokens)) throw EvaluationError(kMissingOperator);
         const int width = QFontMetrics(display->font()).boundingRect(result).width();
         const int available = display->viewport()->width() - kResultMargin;
-        update_display(result, width > available);
+        // The whole result replaces the expression, so that a screen reader reads all of it.
+        show_text(result, width > available, true);
         new_calculation = true;
         return;
     } catch (const std::exception& error) {

@@ -12,7 +12,6 @@
 class QAction;
 class QGridLayout;
 class QPushButton;
-class QShortcut;
 class QTextEdit;
 class QVBoxLayout;
 class QWidget;
@@ -40,6 +39,7 @@ public:
 
 private:
     void initUI();
+    // Hands the keys of the keyboard table on to on_button_click as they are pressed.
     void setup_shortcuts();
     void show_help();
     void show_info();
@@ -73,6 +73,10 @@ private:
     void restore(const Step& step);
     // Closes the window as its close button does.
     void quit();
+    // Shows `text` as update_display does. Only the end that differs from the text shown is
+    // replaced, and screen readers are told just that, unless `whole` is true: then the whole text
+    // is, so that a reader hears all of it.
+    void show_text(const QString& text, bool align_left, bool whole);
     // The "=" command: evaluates `expression`, the display text, and shows its result or the error box.
     void evaluate(const QString& expression);
 
@@ -85,7 +89,6 @@ private:
     QAction* toggle_theme_action = nullptr;
     QString light_theme;
     QString dark_theme;
-    QList<QShortcut*> _shortcuts;
     bool new_calculation = false;
     // The text this window last put on the clipboard in its own form: only that comes back as it was.
     QString own_copy;

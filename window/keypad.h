@@ -109,3 +109,23 @@ inline constexpr std::array<KeyboardShortcut, 28> kKeyboard{{
 inline QKeySequence key_sequence(const KeyboardShortcut& shortcut) {
     return shortcut.text ? QKeySequence(QString::fromLatin1(shortcut.text)) : QKeySequence(shortcut.key);
 }
+
+// The entry of the keyboard table that a key press types, or null. A press types an entry when
+// its key is the entry's key with no modifier held; the keypad's modifier does not count. From a
+// keyboard (`physical`, a press with its scan code) Shift may be held too, when it is what made
+// the character ("+" as Shift+"=", "!" as Shift+"1"); not on the keypad, not for a letter (Shift+S
+// types nothing) and not for a named key (Shift+Return does nothing). These are the rules by which
+// Qt matches a key press to a one-key shortcut.
+inline const KeyboardShortcut* typed_shortcut(int key, Qt::KeyboardModifiers modifiers, bool physical) {
+    const bool keypad = modifiers.testFlag(Qt::KeypadModifier);
+    modifiers &= ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+    const bool character = key >= Qt::Key_Space && key < Qt::Key_Escape;
+    const bool letter = key >= Qt::Key_A && key <= Qt::Key_Z;
+    const bool shift_made_it = physical && !keypad && character && !letter;
+    if (modifiers != Qt::NoModifier && !(modifiers == Qt::ShiftModifier && shift_made_it)) return nullptr;
+    const QKeySequence typed(key);
+    for (const KeyboardShortcut& shortcut : kKeyboard) {
+        if (key_sequence(shortcut) == typed) return &shortcut;
+    }
+    return nullptr;
+}

@@ -4,7 +4,7 @@
 Runs inside a private D-Bus session (dbus-run-session) on an X server ($DISPLAY) and checks
 that the program's tree holds the 26 named push buttons and the named display, works the
 "Root", "9" and "Equals" buttons through their actions, reads the display's text back, hears
-the result and the clearing as text changes, switches the appearance by the theme button,
+the typed key, the result and the clearing as text changes, each only what changed, switches the appearance by the theme button,
 and reads the error box as an alert.
 
 Start-up order, as on a desktop: something holds the X server (a window manager would), the
@@ -170,8 +170,13 @@ def main():
 
     press("Root")
     shows("2 \u221a ")
+    del heard[:]
     press("9")
     shows("2 \u221a 9")
+    # A key hands on the characters it added, not the whole text again.
+    hears(("insert", 4, 1, "9"))
+    if any(change[0] == "delete" for change in heard):
+        fail("'9' removed text: %s" % heard)
     for before in ("2 \u221a 9", "3"):
         del heard[:]
         press("Equals")
@@ -184,7 +189,8 @@ def main():
     del heard[:]
     press("Clear")
     shows("")
-    wait_for("a deletion from the start", lambda: any(c[:2] == ("delete", 0) for c in heard), pump)
+    # The removed characters as they were, not spaces.
+    hears(("delete", 0, 1, "3"))
     print("Clear on 3:", heard)
 
     # A failure opens the error box, an alert, whose text a screen reader reads out.

@@ -1,9 +1,11 @@
 // Typing on the window: every mapped key and the keys that must do nothing.
 #include <QtTest>
 
+#include <QKeyEvent>
 #include <QTextEdit>
 
 #include "gui.h"
+#include "keypad.h"
 #include "modal_catcher.h"
 
 class TestKeyboard : public QObject {
@@ -14,6 +16,10 @@ private slots:
     void cleanupTestCase();
     void typing_data();
     void typing();
+    void key_presses_data();
+    void key_presses();
+    void presses_on_the_display_data();
+    void presses_on_the_display();
 
 private:
     CalculatorGUI* window = nullptr;
@@ -89,6 +95,81 @@ void TestKeyboard::typing() {
     }
     QCOMPARE(window->findChild<QTextEdit*>()->toPlainText(), display);
     QVERIFY(catcher.boxes.isEmpty());
+}
+
+// Which entry of the keyboard table a key press types, with the modifiers a keyboard sends: Shift
+// counts when it made the character, as in Qt's matching of one-key shortcuts.
+void TestKeyboard::key_presses_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("physical");  // from a keyboard, with a scan code
+    QTest::addColumn<QString>("label");  // empty: types nothing
+
+    const Qt::KeyboardModifiers none = Qt::NoModifier, shift = Qt::ShiftModifier, keypad = Qt::KeypadModifier;
+    QTest::newRow("digit") << int(Qt::Key_7) << none << true << "7";
+    QTest::newRow("keypad digit") << int(Qt::Key_7) << keypad << true << "7";
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << keypad << true << "=";
+    QTest::newRow("plus made by Shift") << int(Qt::Key_Plus) << shift << true << "+";
+    QTest::newRow("exclamation mark made by Shift") << int(Qt::Key_Exclam) << shift << true << "n!";
+    QTest::newRow("asterisk made by Shift") << int(Qt::Key_Asterisk) << shift << true << QString::fromUtf8("×");
+    QTest::newRow("parenthesis made by Shift") << int(Qt::Key_ParenLeft) << shift << true << "(";
+    QTest::newRow("Shift on a sent plus") << int(Qt::Key_Plus) << shift << false << "";
+    QTest::newRow("Shift with keypad plus") << int(Qt::Key_Plus) << (shift | keypad) << true << "";
+    QTest::newRow("S") << int(Qt::Key_S) << none << true << QString::fromUtf8("√");
+    QTest::newRow("Shift+S") << int(Qt::Key_S) << shift << true << "";
+    QTest::newRow("Shift+L") << int(Qt::Key_L) << shift << true << "";
+    QTest::newRow("Ctrl+L") << int(Qt::Key_L) << Qt::KeyboardModifiers(Qt::ControlModifier) << true << "";
+    QTest::newRow("Alt+1") << int(Qt::Key_1) << Qt::KeyboardModifiers(Qt::AltModifier) << true << "";
+    QTest::newRow("Shift+Return") << int(Qt::Key_Return) << shift << true << "";
+    QTest::newRow("Shift+Backspace") << int(Qt::Key_Backspace) << shift << true << "";
+    QTest::newRow("less-than, Shift+comma") << int(Qt::Key_Less) << shift << true << "";
+    QTest::newRow("comma") << int(Qt::Key_Comma) << none << true << ".";
+    QTest::newRow("equals sign") << int(Qt::Key_Equal) << none << true << "";
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << none << false << "C";
+    QTest::newRow("space") << int(Qt::Key_Space) << none << true << "";
+}
+
+void TestKeyboard::key_presses() {
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, physical);
+    QFETCH(QString, label);
+    const KeyboardShortcut* typed = typed_shortcut(key, modifiers, physical);
+    QCOMPARE(typed ? QString::fromUtf8(typed->label) : QString(), label);
+}
+
+// Key presses as a keyboard delivers them: to the focused display, which passes them on to the
+// window; held down, they repeat.
+void TestKeyboard::presses_on_the_display_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("presses");  // the first and its repeats
+    QTest::addColumn<QString>("display");  // after "1"
+
+    QTest::newRow("plus with Shift") << int(Qt::Key_Plus) << Qt::KeyboardModifiers(Qt::ShiftModifier) << "+" << 1
+                                     << "1 + ";
+    QTest::newRow("held digit") << int(Qt::Key_2) << Qt::KeyboardModifiers() << "2" << 3 << "1222";
+    QTest::newRow("held Backspace") << int(Qt::Key_Backspace) << Qt::KeyboardModifiers() << "" << 2 << "";
+    QTest::newRow("capital S") << int(Qt::Key_S) << Qt::KeyboardModifiers(Qt::ShiftModifier) << "S" << 1 << "1";
+}
+
+void TestKeyboard::presses_on_the_display() {
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, text);
+    QFETCH(int, presses);
+    QFETCH(QString, display);
+    auto* edit = window->findChild<QTextEdit*>();
+    QCOMPARE(QApplication::focusWidget(), edit);
+    window->on_button_click("C");
+    window->on_button_click("1");
+    for (int press = 0; press < presses; ++press) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers, 42, 0, 0, text, press > 0);
+        QApplication::sendEvent(edit, &event);
+        QVERIFY(event.isAccepted() || display == "1");
+    }
+    QCOMPARE(edit->toPlainText(), display);
 }
 
 QTEST_MAIN(TestKeyboard)

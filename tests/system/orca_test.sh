@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# The real program heard through Orca, the screen reader, as a blind user hears it: on a virtual X
+# server, in a private D-Bus session with the accessibility bus, the keys typed as real key presses
+# (XTEST). What Orca says is read from its debug log, whose speech lines it writes whether or not a
+# speech synthesizer answers. Checked: every typed key is echoed, the result is spoken after Return
+# and the removed character after BackSpace, the error box is read as an alert, and the new
+# appearance is told after Ctrl+M; the display hands Orca only the text that changed.
+# Qt 5 has no way to tell the appearance (an announcement, or a notification that a screen reader
+# speaks): there Orca must say nothing for Ctrl+M but its key.
+# Usage: orca_test.sh <build folder> <Qt major version>
+set -euo pipefail
+build=$(cd "$1" && pwd)
+qt_major=$2
+
+DEADLINE=60  # seconds for any one wait; Orca and a sanitizer build on a loaded machine are slow
+
+if [[ "${3:-}" != --in-session ]]; then
+    source "$(dirname "$0")/program_test.sh"
+    start_xvfb
+    # The session bus of the caller, if any, is left alone: the test runs on its own.
+    unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
+    status=0
+    dbus-run-session -- "$0" "$build" "$qt_major" --in-session "$work" || status=$?
+    exit "$status"
+fi
+
+# Inside the private session bus: $4 is the scratch folder, the X server runs.
+work=$4
+top=$(cd "$(dirname "$0")/../.." && pwd)
+children=()
+# Orca may hang on its way out, trying to say goodbye: it is killed outright.
+cleanup() {
+    local child
+    for child in "${children[@]}"; do kill -KILL "$child" 2>/dev/null || true; done
+    for child in "${children[@]}"; do wait "$child" 2>/dev/null || true; done
+}
+trap cleanup EXIT
+
+speech() { grep -a "SPEECH OUTPUT: " "$work/orca.log" 2>/dev/null | sed 's/^.*SPEECH OUTPUT: //' || true; }
+
+fail() {
+    echo "FAIL: $*" >&2
+    echo "Orca said:" >&2
+    speech | sed 's/^/  /' >&2
+    [[ -s "$work/program.log" ]] && sed 's/^/program: /' "$work/program.log" >&2
+    exit 1
+}
+
+# poll <what> <command...>: runs the command until it succeeds, failing after the deadline.
+poll() {
+    local what=$1 end=$((SECONDS + DEADLINE))
+    shift
+    until "$@"; do
+        ((SECONDS < end)) || fail "timed out waiting for $what"
+        sleep 0.1
+    done
+}
+
+# Speech since the mark set by mark_speech.
+mark=0
+mark_speech() { mark=$(speech | wc -l); }
+said_since_mark() { speech | tail -n +$((mark + 1)) | grep -qF -- "$1"; }
+
+# press KEY SAYS...: presses KEY once and waits until Orca has said each text after it.
+press() {
+    local key=$1 text
+    shift
+    mark_speech
+    xdotool key "$key"
+    for text in "$@"; do poll "Orca to say $text after $key" said_since_mark "$text"; done
+}
+
+# The accessibility bus first, its address on the root window, as a desktop session starts it:
+# Qt and Orca read it there.
+launcher=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' /usr/share/dbus-1/services/org.a11y.Bus.service)
+"$launcher" --launch-immediately --a11y=1 >/dev/null 2>&1 &
+children+=($!)
+bus_address() { xprop -root AT_SPI_BUS 2>/dev/null | grep -q '"'; }
+poll "the accessibility bus" bus_address
+
+# Orca in English, with settings of its own (none: its defaults) and a line-buffered debug log,
+# so that every line is in the file when it is spoken. Started as Orca's own command does, without
+# its check for another Orca of the same user, which would stop a test running beside this one.
+mkdir -p "$work/home"
+HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_DATA_HOME="$work/home/data" \
+    XDG_CACHE_HOME="$work/home/cache" LC_ALL=C.UTF-8 LANGUAGE= \
+    /usr/bin/python3 - "$work/orca.log" >"$work/orca.out" 2>&1 <<'EOF' &
+import sys
+
+from orca import debug
+
+debug.debugLevel = debug.LEVEL_ALL
+debug.eventDebugLevel = debug.LEVEL_OFF
+debug.debugFile = open(sys.argv[1], "w", buffering=1)
+
+from orca import orca
+
+orca.getSettingsManager().activate(None, {})
+sys.exit(orca.main())
+EOF
+children+=($!)
+orca_ready() { speech | grep -q "Screen reader on"; }
+poll "Orca to start" orca_ready
+
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$build/veskaro" >"$work/program.log" 2>&1 &
+children+=($!)
+# find_window from program_test.sh is not sourced here: a plain poll.
+window=""
+find_calculator() { window=$(xdotool search --onlyvisible --name '^VESKARO v' 2>/dev/null | head -n 1); [[ -n "$window" ]]; }
+poll "the window" find_calculator
+mark_speech
+xdotool windowfocus --sync "$window"
+poll "Orca to read the display" said_since_mark "'Expression text.'"
+
+press 1 "'1 '"
+press 2 "'2 '"
+press plus "'plus '"
+press 3 "'3 '"
+press Return "'return '" "'15'"
+press BackSpace "'backspace '" "'5'"
+press Escape "'escape '"
+press 5 "'5 '"
+press slash "'slash '"
+press 0 "'0 '"
+press Return "'return '" "'alert Error.'" "'Invalid expression:"
+press Return "'return '"
+# Without a window manager nobody hands the focus back to the window when the box closes.
+box_gone() { ! xdotool search --onlyvisible --name '^Error$' >/dev/null 2>&1; }
+poll "the error box to close" box_gone
+mark_speech
+xdotool windowfocus --sync "$window"
+poll "Orca to read the display again" said_since_mark "'5 ÷ 0.'"
+if ((qt_major >= 6)); then
+    press ctrl+m "'notification Light appearance.'"
+else
+    mark_speech
+    xdotool key ctrl+m shift
+    # The echo of Shift comes after anything that Ctrl+M made Orca say.
+    poll "Orca to echo Shift after Ctrl+M" said_since_mark "'left shift '"
+    ! said_since_mark "appearance" || fail "Orca spoke of the appearance"
+fi
+
+# The display's text changes as Orca got them: (offset, length, text) of each insertion and
+# deletion, in order. Only what a key changed; "=" replaces the whole expression by its result.
+changes=$(grep -a -o "EVENT MANAGER: object:text-changed:[a-z]* for \[text | Expression\].*" "$work/orca.log" |
+    sed 's/^EVENT MANAGER: object:text-changed:\([a-z]*\) .*(\([0-9]*\), \([0-9]*\), \(.*\))$/\1 \2 \3 "\4"/')
+expected='insert 0 1 "1"
+insert 1 1 "2"
+insert 2 3 " + "
+insert 5 1 "3"
+delete 0 6 "12 + 3"
+insert 0 2 "15"
+delete 1 1 "5"
+delete 0 1 "1"
+insert 0 1 "5"
+insert 1 3 " ÷ "
+insert 4 1 "0"'
+[[ "$changes" == "$expected" ]] || fail "the display's changes were:
+$changes
+expected:
+$expected"
+
+echo "Orca said:"
+speech | sed 's/^/  /'
+echo "PASS: Orca echoes every key, speaks the result, the removed character and the error, and the appearance where Qt can tell it"
