@@ -24,6 +24,12 @@ trap cleanup EXIT
 fail() {
     echo "FAIL: $*" >&2
     [[ -s "$work/program.log" ]] && sed 's/^/program: /' "$work/program.log" >&2
+    # Where the keys went and who held the clipboard, when there is an X server.
+    if [[ -n "$xvfb_pid" ]]; then
+        echo "X: focus on '$(xdotool getwindowfocus getwindowname 2>&1)'," \
+            "clipboard owned by window ${selection_owner:+$("$selection_owner" CLIPBOARD 2>&1)}," \
+            "holding '$(timeout 5 xclip -o -selection clipboard 2>&1)'" >&2
+    fi
     exit 1
 }
 
