@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running, testing, taking the screenshots of or
 # benchmarking VESKARO needs, when missing. The other scripts call it; none installs on its own.
-# Usage: scripts/deps.sh run|test|screenshots|bench
+# Usage: scripts/deps.sh run|test|screenshots|bench|format
 # VESKARO_QT_MAJOR=5 (the default) or 6 in the environment picks the Qt whose packages it installs.
 # Works on Debian 12 and Debian 13: no package name here belongs to one release only.
 set -euo pipefail
@@ -18,7 +18,12 @@ run_packages=(fonts-liberation fonts-symbola xvfb xauth)
 test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils locales openbox
                clang desktop-file-utils dpkg-dev file xclip libx11-dev
                dbus-daemon at-spi2-core python3-pyatspi orca lintian appstream man-db
-               weston "$qt_wayland_plugin" x11-xserver-utils)
+               weston "$qt_wayland_plugin" x11-xserver-utils clang-format-19)
+# The tree's checks before any build (.ci/run): the tracked files (git) and the C++ files'
+# formatting. One clang-format version on every release (Debian 12 and 13 both have 19): versions
+# 14 and 19 break chains of << around string literals differently, and no style option makes 14
+# agree.
+format_packages=(git clang-format-19)
 # Key presses, X resources (Xft.dpi) and window capture.
 screenshot_packages=(xdotool x11-xserver-utils imagemagick)
 bench_packages=(libbenchmark-dev pkg-config libxcb1-dev x11-xserver-utils)
@@ -28,7 +33,8 @@ case "${1:-run}" in
     test) wanted=("${build_packages[@]}" "${run_packages[@]}" "${test_packages[@]}") ;;
     screenshots) wanted=("${build_packages[@]}" "${run_packages[@]}" "${screenshot_packages[@]}") ;;
     bench) wanted=("${build_packages[@]}" "${run_packages[@]}" "${bench_packages[@]}") ;;
-    *) echo "usage: $0 run|test|screenshots|bench" >&2; exit 2 ;;
+    format) wanted=("${format_packages[@]}") ;;
+    *) echo "usage: $0 run|test|screenshots|bench|format" >&2; exit 2 ;;
 esac
 
 sudo=()

@@ -8,7 +8,8 @@ start_xvfb() {
     local screen=${1:-1280x1024x24} number_file
     number_file=$(mktemp)
     # -displayfd picks a free display and writes its number once the server is ready. -noreset
-    # keeps the root window's properties (the xrdb resources) when the last client leaves.
+    # keeps the root window's properties (the xrdb resources) when the last client leaves, and
+    # keeps the server from resetting then: a client connecting during a reset is dropped.
     Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset "${@:2}" 3>"$number_file" 2>/dev/null &
     xvfb_pid=$!
     local tries

@@ -14,6 +14,7 @@
 #include "gui.h"
 #include "modal_catcher.h"
 #include "startup.h"
+#include "window_fixture.h"
 
 class TestHighDpi : public QObject {
     Q_OBJECT
@@ -46,8 +47,7 @@ void TestHighDpi::initTestCase() {
     scale = qEnvironmentVariable("EXPECTED_SCALE").toDouble(&ok);
     QVERIFY2(ok && scale > 1, "EXPECTED_SCALE must hold the screen's scale, above 1");
     window = new CalculatorGUI;
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window_fixture::open(window, window_fixture::Shown::exposed);
 }
 
 void TestHighDpi::cleanupTestCase() { delete window; }

@@ -4,7 +4,7 @@
 # Usage: accessibility_test.sh <build folder>
 set -euo pipefail
 build=$(cd "$1" && pwd)
-source "$(dirname "$0")/program_test.sh"
+source "$(dirname "$0")/harness.sh"
 
 start_xvfb
 # The session bus of the caller, if any, is left alone: the test runs on its own.

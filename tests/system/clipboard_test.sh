@@ -12,30 +12,7 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 offer_clipboard=$2
 qt_major=$3
-source "$(dirname "$0")/program_test.sh"
-
-DEADLINE=20  # seconds for any one wait; generous for a sanitizer build on a loaded machine
-
-# poll <what> <command...>: runs the command until it succeeds, failing after the deadline.
-poll() {
-    local what=$1 end=$((SECONDS + DEADLINE))
-    shift
-    until "$@"; do
-        ((SECONDS < end)) || fail "timed out waiting for $what"
-        sleep 0.05
-    done
-}
-
-clipboard() { timeout 5 xclip -o -selection clipboard 2>/dev/null || true; }
-clipboard_is() { [[ "$(clipboard)" == "$1" ]]; }
-clipboard_is_not() { [[ "$(clipboard)" != "$1" ]]; }
-
-# Puts text on the clipboard as another program would; returns once xclip holds it.
-set_clipboard() {
-    # xclip goes on in the background until another program takes the clipboard.
-    printf '%s' "$1" | xclip -i -selection clipboard 2>/dev/null
-    poll "xclip to hold '$1'" clipboard_is "$1"
-}
+source "$(dirname "$0")/harness.sh"
 
 # copy_until <what> <command...>: presses Ctrl+C until the command succeeds, failing after the
 # deadline. Copying the display again changes nothing, so a press that a busy program took late is
@@ -67,7 +44,7 @@ type_keys() { xdotool key --delay 20 "$@"; }
 start_xvfb
 "$build/veskaro" >"$work/program.log" 2>&1 &
 program_pid=$!
-window=$(timeout "$DEADLINE" xdotool search --sync --onlyvisible --name '^VESKARO v' | head -n 1) ||
+window=$(find_window '^VESKARO v') ||
     fail "no VESKARO window appeared"
 xdotool windowfocus --sync "$window"
 
@@ -111,15 +88,14 @@ round_trip "( -3 ) ^ 2" parenleft minus 3 parenright asciicircum 2
 round_trip "-5 + 1" 2 minus 7 Return plus 1
 round_trip "1e-05" 1 slash 1 0 0 0 0 0 Return
 
-box_gone() { ! xdotool search --onlyvisible --name '^Error$' >/dev/null 2>&1; }
-# expect_refusal <what>: an error box opens; it is closed with Return and the window focused again.
+# expect_refusal WHAT: an error box is open; closes it and gives the keys back to the window.
+# (What the box says, naming the place, is checked in-process by test_clipboard.)
 expect_refusal() {
     local box
-    box=$(timeout "$DEADLINE" xdotool search --sync --onlyvisible --name '^Error$' | head -n 1) ||
-        fail "no error box for $1"
+    box=$(find_window '^Error$') || fail "no error box for $1"
     xdotool windowfocus --sync "$box"
     type_keys Return
-    poll "the error box to close" box_gone
+    poll "the error box to close" window_gone '^Error$'
     xdotool windowfocus --sync "$window"
 }
 
@@ -215,7 +191,6 @@ expect_display "9 × 3"
 
 # Ctrl+Q quits, as the close button does.
 type_keys ctrl+q
-program_ended() { ! kill -0 "$program_pid" 2>/dev/null; }
 poll "the program to end after Ctrl+Q" program_ended
 status=0
 wait "$program_pid" || status=$?

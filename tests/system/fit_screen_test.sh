@@ -8,7 +8,7 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 panel=$2
-source "$(dirname "$0")/program_test.sh"
+source "$(dirname "$0")/harness.sh"
 
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -22,17 +22,7 @@ stop_desktop() {
     helpers=()
     stop_xvfb
 }
-trap 'stop_desktop; cleanup' EXIT
-
-# poll SECONDS COMMAND...: runs COMMAND until it succeeds or the time is up.
-poll() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.05
-    done
-}
+cleanup_steps+=(stop_desktop)
 
 work_area_is() { [[ $(xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/^_NET_WORKAREA(CARDINAL) = //p' | cut -d, -f1-4) == "$1" ]]; }
 
@@ -45,7 +35,7 @@ start_desktop() {
     helpers+=($!)
     "$panel" "$panel_height" &
     helpers+=($!)
-    poll 20 work_area_is "0, 0, $width, $((height - panel_height))" ||
+    try_for 20 work_area_is "0, 0, $width, $((height - panel_height))" ||
         fail "the window manager reserved no panel: $(xprop -root _NET_WORKAREA)"
 }
 
@@ -60,7 +50,7 @@ framed_window() {
 start_program() {
     "$build/veskaro" "$@" >"$work/program.log" 2>&1 &
     program_pid=$!
-    poll 20 framed_window || fail "no VESKARO window appeared in a frame"
+    try_for 20 framed_window || fail "no VESKARO window appeared in a frame"
     local geometry
     geometry=$(xwininfo -id "$window")
     x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry")

@@ -14,7 +14,7 @@ build=$(cd "$1" && pwd)
 high_dpi_test=$2
 qmake=$3
 close_window=$4
-source "$(dirname "$0")/program_test.sh"
+source "$(dirname "$0")/harness.sh"
 
 # A desktop session: a private runtime folder with no Wayland compositor in it.
 export XDG_RUNTIME_DIR=$work/runtime
@@ -35,12 +35,8 @@ expect_quiet_start() {
     ((actual_width >= width - 1 && actual_width <= width + 1 && actual_height >= height - 1 &&
         actual_height <= height + 1)) || fail "window is ${actual_width}x$actual_height, expected ${width}x$height"
     "$close_window" "$window"
-    local i status=0
-    for ((i = 0; i < 100; i++)); do
-        kill -0 "$program_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$program_pid" 2>/dev/null && fail "the program did not exit after the close request"
+    local status=0
+    try_for 10 program_ended || fail "the program did not exit after the close request"
     wait "$program_pid" || status=$?
     program_pid=""
     ((status == 0)) || fail "the program exited with status $status"

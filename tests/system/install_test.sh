@@ -7,13 +7,15 @@
 # Usage: install_test.sh <build folder>
 set -euo pipefail
 build=$(cd "$1" && pwd)
-source "$(dirname "$0")/program_test.sh"
+source "$(dirname "$0")/harness.sh"
+# The data folder under the prefix, as the build installs it (share/veskaro).
+data=${VESKARO_DATA_INSTALL_DIR:?set by the build}
 
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for file in bin/veskaro share/veskaro/VERSION share/veskaro/assets/icon-512.png \
-    share/veskaro/assets/icon-no-text.png share/applications/veskaro.desktop \
+for file in bin/veskaro $data/VERSION $data/assets/icon-512.png \
+    $data/assets/icon-no-text.png share/applications/veskaro.desktop \
     share/icons/hicolor/48x48/apps/veskaro.png share/icons/hicolor/scalable/apps/veskaro.svg \
     share/metainfo/org.example.veskaro.metainfo.xml share/man/man1/veskaro.1.gz share/doc/veskaro/copyright \
     share/doc/veskaro/changelog.gz; do
@@ -41,12 +43,12 @@ for heading in NAME SYNOPSIS DESCRIPTION FILES "SEE ALSO"; do
     grep -qx "$heading" <<<"$manual" || fail "the manual page has no $heading section"
 done
 grep -q 'veskaro - desktop calculator' <<<"$manual" || fail "the manual page's NAME line"
-grep -q '/share/veskaro/VERSION$' <<<"$manual" && grep -q '/share/veskaro/assets/$' <<<"$manual" ||
+grep -q "/$data/VERSION\$" <<<"$manual" && grep -q "/$data/assets/\$" <<<"$manual" ||
     fail "the manual page's FILES do not name VERSION and assets/"
 
 version="9.8.7-installed"
 [[ "$(tr -d '[:space:]' <"$top/VERSION")" != "$version" ]] || fail "pick a version unlike the source tree's"
-printf '  %s\n' "$version" >"$prefix/share/veskaro/VERSION"
+printf '  %s\n' "$version" >"$prefix/$data/VERSION"
 
 start_xvfb
 # The program tries Wayland first and falls back to this X server.

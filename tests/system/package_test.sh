@@ -7,11 +7,9 @@
 # Usage: package_test.sh <build folder>
 set -euo pipefail
 build=$(cd "$1" && pwd)
-top=$(cd "$(dirname "$0")/../.." && pwd)
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/harness.sh"
+# The data folder under the prefix, as the build installs it (share/veskaro).
+data=${VESKARO_DATA_INSTALL_DIR:?set by the build}
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
     { cat "$work/cpack.log" >&2; fail "cpack failed"; }
@@ -57,8 +55,8 @@ other_qt=$((qt_major == 5 ? 6 : 5))
 [[ -n "$(dpkg-deb -f "$deb" Maintainer)" && -n "$(dpkg-deb -f "$deb" Section)" ]] || fail "maintainer or section missing"
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
-for file in ./usr/bin/veskaro ./usr/share/veskaro/VERSION ./usr/share/veskaro/assets/icon-no-text.png \
-    ./usr/share/veskaro/assets/icon-512.png ./usr/share/applications/veskaro.desktop \
+for file in ./usr/bin/veskaro ./usr/$data/VERSION ./usr/$data/assets/icon-no-text.png \
+    ./usr/$data/assets/icon-512.png ./usr/share/applications/veskaro.desktop \
     ./usr/share/icons/hicolor/256x256/apps/veskaro.png ./usr/share/metainfo/org.example.veskaro.metainfo.xml \
     ./usr/share/man/man1/veskaro.1.gz ./usr/share/doc/veskaro/copyright ./usr/share/doc/veskaro/changelog.gz; do
     grep -qxF "$file" <<<"$contents" || fail "package lacks $file"

@@ -9,7 +9,7 @@
 set -euo pipefail
 cxx=$1
 qt_major=$2
-source "$(dirname "$0")/program_test.sh"
+source "$(dirname "$0")/harness.sh"
 
 version='2.0-beta+1 [*] <b>'
 plain_version='2.0-beta+1 [*] [b]'
@@ -56,10 +56,7 @@ about_height() {
     about=$(find_window '^About$' 10) || fail "no About window"
     height=$(xwininfo -id "$about" | awk '/^ *Height:/ {print $2}')
     xdotool key Escape
-    for ((i = 0; i < 100; i++)); do
-        xdotool search --onlyvisible --name '^About$' >/dev/null 2>&1 || break
-        sleep 0.1
-    done
+    try_for 10 window_gone '^About$' || true
     echo "$height"
 }
 

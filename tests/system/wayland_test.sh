@@ -8,7 +8,7 @@
 # Usage: wayland_test.sh <build folder>
 set -euo pipefail
 build=$(cd "$1" && pwd)
-source "$(dirname "$0")/program_test.sh"
+source "$(dirname "$0")/harness.sh"
 
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -18,7 +18,7 @@ unset DISPLAY
 [[ "$(locale charmap 2>/dev/null)" == UTF-8 ]] || export LC_ALL=C.UTF-8
 version=$(sed -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//' "$top/VERSION")
 compositor_pid=""
-trap 'if [[ -n "$compositor_pid" ]]; then kill "$compositor_pid" 2>/dev/null || true; fi; cleanup' EXIT
+cleanup_steps+=('[[ -z "$compositor_pid" ]] || kill "$compositor_pid" 2>/dev/null')
 
 # The text tools read the log in the C locale: in others a range such as [a-z] may skip letters.
 # The requests of the toplevel, in the protocol log: "<interface>.<request>(<arguments>)". The
@@ -40,38 +40,33 @@ frame_shown() {
                           match($0, /wl_callback@[0-9]*/); if (substr($0, RSTART, RLENGTH) in asked) found = 1 }
                       END { exit !found }'
 }
+# Mapped: a buffer attached and committed after the first configure was acknowledged.
+toplevel_mapped() {
+    requests | LC_ALL=C awk '/^xdg_surface\.ack_configure/ {a = 1} a && /^wl_surface\.attach\(wl_buffer/ {b = 1}
+                             b && /^wl_surface\.commit/ {found = 1} END {exit !found}'
+}
+# while_running COMMAND...: COMMAND's status, or the test fails if the program has ended.
+while_running() {
+    program_ended && fail "scale $scale: the program ended"
+    "$@"
+}
+weston_ready() {
+    [[ -S "$XDG_RUNTIME_DIR/$socket" ]] && return 0
+    kill -0 "$compositor_pid" 2>/dev/null || fail "weston did not start: $(cat "$work/weston-$scale.log")"
+    return 1
+}
 
 for scale in 1 2; do
     socket=wayland-veskaro-$scale
     weston --backend=headless-backend.so --socket="$socket" --scale="$scale" --width=1600 --height=1600 \
         --idle-time=0 --no-config --log="$work/weston-$scale.log" >/dev/null 2>&1 &
     compositor_pid=$!
-    for ((i = 0; i < 100; i++)); do
-        [[ -S "$XDG_RUNTIME_DIR/$socket" ]] && break
-        kill -0 "$compositor_pid" 2>/dev/null || fail "weston did not start: $(cat "$work/weston-$scale.log")"
-        sleep 0.1
-    done
+    try_for 10 weston_ready || true
 
     WAYLAND_DISPLAY=$socket WAYLAND_DEBUG=1 "$build/veskaro" >"$work/program.log" 2>&1 &
     program_pid=$!
-    # Mapped: a buffer attached and committed after the first configure was acknowledged.
-    mapped=0
-    for ((i = 0; i < 200; i++)); do
-        if requests | LC_ALL=C awk '/^xdg_surface\.ack_configure/ {a = 1} a && /^wl_surface\.attach\(wl_buffer/ {b = 1}
-                           b && /^wl_surface\.commit/ {found = 1} END {exit !found}'; then
-            mapped=1
-            break
-        fi
-        kill -0 "$program_pid" 2>/dev/null || fail "scale $scale: the program ended"
-        sleep 0.1
-    done
-    ((mapped)) || fail "scale $scale: no toplevel was mapped"
-    for ((i = 0; i < 200; i++)); do
-        frame_shown && break
-        kill -0 "$program_pid" 2>/dev/null || fail "scale $scale: the program ended"
-        sleep 0.1
-    done
-    frame_shown || fail "scale $scale: no frame was shown"
+    try_for 20 while_running toplevel_mapped || fail "scale $scale: no toplevel was mapped"
+    try_for 20 while_running frame_shown || fail "scale $scale: no frame was shown"
     kill -0 "$program_pid" 2>/dev/null || fail "scale $scale: the program ended"
 
     all=$(requests)

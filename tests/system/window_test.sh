@@ -6,24 +6,16 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 close_window=$2
-source "$(dirname "$0")/program_test.sh"
-
-# The clipboard's text, or nothing when it is empty or has no owner.
-clipboard() { timeout 5 xclip -o -selection clipboard 2>/dev/null || true; }
+source "$(dirname "$0")/harness.sh"
 
 # The display's text, copied through the clipboard as a user would. The clipboard is emptied
 # first (xclip owns it then, with no text), so the text read once it is no longer empty is the
 # program's answer to this copy, not an earlier one.
 display_text() {
-    printf '' | xclip -i -selection clipboard >/dev/null 2>&1
+    set_clipboard ''
     xdotool key ctrl+a ctrl+c
-    local text="" i
-    for ((i = 0; i < 100; i++)); do
-        text=$(clipboard)
-        [[ -z "$text" ]] || break
-        sleep 0.1
-    done
-    printf '%s' "$text"
+    try_for 10 clipboard_is_not '' || true
+    clipboard
 }
 
 # The program reads the keys in order: a copy asked for after them shows their effect.
@@ -33,16 +25,6 @@ expect_display() {
     local expected=$1 actual
     actual=$(display_text)
     [[ "$actual" == "$expected" ]] || fail "display shows '$actual', expected '$expected'"
-}
-
-# wait_gone NAME: polls until no visible window is named NAME.
-wait_gone() {
-    local i
-    for ((i = 0; i < 100; i++)); do
-        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    fail "the window '$1' did not close"
 }
 
 start_xvfb
@@ -71,18 +53,14 @@ expect_display "4"
 type_keys Delete 5 slash 0 Return
 find_window '^Error$' 10 >/dev/null || fail "no error box"
 type_keys Return
-wait_gone '^Error$'
+poll "the error box to close" window_gone '^Error$'
 xdotool windowfocus --sync "$window"
 expect_display "5 ÷ 0"
 type_keys BackSpace 2 Return
 expect_display "2.5"
 
 "$close_window" "$window"
-for ((i = 0; i < 100; i++)); do
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$program_pid" 2>/dev/null && fail "the program did not exit after the close request"
+try_for 10 program_ended || fail "the program did not exit after the close request"
 status=0
 wait "$program_pid" || status=$?
 program_pid=""

@@ -12,6 +12,7 @@
 #include "accessible.h"
 #include "gui.h"
 #include "keypad.h"
+#include "window_fixture.h"
 
 class TestAccessibility : public QObject {
     Q_OBJECT
@@ -35,11 +36,7 @@ private:
 
 void TestAccessibility::init() {
     window = new CalculatorGUI;
-    window->show();
-    QApplication::setActiveWindow(window);
-    QVERIFY(QTest::qWaitForWindowActive(window));
-    display_edit = window->findChild<QTextEdit*>();
-    QVERIFY(display_edit);
+    window_fixture::open(window, display_edit);
 }
 
 void TestAccessibility::cleanup() {

@@ -24,8 +24,6 @@ class TestBadData : public QObject {
     void resource_path_when_package_folder_is_a_file();
     void window_data();
     void window();
-    void program_survives_data();
-    void program_survives();
 };
 
 namespace {
@@ -124,11 +122,12 @@ void TestBadData::resource_path_when_package_folder_is_a_file() {
     QTemporaryDir top;
     QVERIFY(top.isValid());
     const QString bin = top.filePath(QStringLiteral("bin"));
-    QVERIFY(QDir().mkpath(top.filePath(QStringLiteral("share"))));
+    const QString package = top.filePath(QStringLiteral(VESKARO_DATA_INSTALL_DIR));
+    const QString share = QFileInfo(package).path();
+    QVERIFY(QDir().mkpath(share));
     QVERIFY(QDir().mkpath(bin));
-    place(top.filePath(QStringLiteral("share")), "3.0");
-    QVERIFY(QFile::rename(top.filePath(QStringLiteral("share/VERSION")),
-                          top.filePath(QStringLiteral("share/veskaro"))));
+    place(share, "3.0");
+    QVERIFY(QFile::rename(share + QStringLiteral("/VERSION"), package));
     place(top.path(), "1.0");
 
     const resources::DataDirs dirs = resources::data_dirs_for(bin);
@@ -183,89 +182,6 @@ void TestBadData::window() {
     const QString loaded = images == kRealImage ? QStringLiteral("yes") : QStringLiteral("no");
     QCOMPARE(report.value(QStringLiteral("icon")), loaded);
     QCOMPARE(report.value(QStringLiteral("picture")), loaded);
-}
-
-void TestBadData::program_survives_data() {
-    QTest::addColumn<QByteArray>("parent_version");
-    QTest::addColumn<QByteArray>("program_version");
-    QTest::addColumn<QString>("images");
-    QTest::addColumn<QString>("version");
-
-    QTest::newRow("no data at all") << kAbsent << kAbsent << kNoImage << "unknown";
-    QTest::newRow("FIFO and directory VERSION, truncated PNGs")
-        << kFifo << kDirectory << kTruncatedImage << "unknown";
-    QTest::newRow("huge and invalid VERSION, images not PNG")
-        << padded("1.0", 8 << 20) << QByteArray("\xff\xfe") << kNotPng << "unknown";
-}
-
-// The shipped program started among bad data on a virtual X server of its own: its window
-// appears with the version text it could read, and the program is still running then, so it
-// loaded its data without dying; it then ends by SIGTERM.
-void TestBadData::program_survives() {
-    QFETCH(QByteArray, parent_version);
-    QFETCH(QByteArray, program_version);
-    QFETCH(QString, images);
-    QFETCH(QString, version);
-
-    QTemporaryDir top;
-    QVERIFY(top.isValid());
-    const QString copy =
-        install_copy(top, QStringLiteral(VESKARO_PROGRAM), parent_version, program_version, images);
-    QVERIFY(!copy.isEmpty());
-    if (QTest::currentTestFailed()) return;
-
-    // Xvfb picks a free display and writes its number once it accepts clients.
-    QProcess server;
-    server.start(
-        QStringLiteral("Xvfb"),
-        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-         QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    QVERIFY2(server.waitForStarted(), "Xvfb (Debian package xvfb) did not start");
-    while (!server.canReadLine() && server.waitForReadyRead(30000)) {
-    }
-    QVERIFY2(server.canReadLine(), "Xvfb gave no display number");
-    const QString display = QLatin1Char(':') + QString::fromLatin1(server.readLine().trimmed());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), display);
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-
-    QProcess program;
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.setProcessEnvironment(environment);
-    program.start(copy, {QStringLiteral("-platform"), QStringLiteral("xcb")});
-    QVERIFY(program.waitForStarted());
-
-    // Looks for the window until it appears, within timeout's deadline; each look is a fresh
-    // xdotool, so one that fails (a window going away while xdotool reads it) is repeated. A
-    // program that ends meanwhile ends the wait.
-    QProcess search;
-    search.setProcessEnvironment(environment);
-    search.start(
-        QStringLiteral("timeout"),
-        {QStringLiteral("60"), QStringLiteral("sh"), QStringLiteral("-c"),
-         QStringLiteral(
-             "until xdotool search --onlyvisible --name '^VESKARO v' 2>/dev/null; do sleep 0.1; done")});
-    static_cast<void>(QTest::qWaitFor(
-        [&] { return search.state() == QProcess::NotRunning || program.state() == QProcess::NotRunning; },
-        90000));
-    search.waitForFinished(10000);
-    const QByteArray window = search.readAllStandardOutput().split('\n').value(0);
-    QProcess name;
-    name.setProcessEnvironment(environment);
-    name.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), QString::fromLatin1(window)});
-    QVERIFY(name.waitForFinished(30000));
-    const QString title = QString::fromUtf8(name.readAllStandardOutput()).trimmed();
-
-    const bool running = program.state() == QProcess::Running;
-    program.terminate();
-    program.waitForFinished(10000);
-    server.terminate();
-    server.waitForFinished(10000);
-    QVERIFY2(running, qPrintable(QStringLiteral("ended by itself: status %1, code %2")
-                                     .arg(program.exitStatus() == QProcess::CrashExit ? "crash" : "normal")
-                                     .arg(program.exitCode())));
-    QVERIFY2(!window.isEmpty(), "no VESKARO window appeared");
-    QCOMPARE(title, QStringLiteral("VESKARO v") + version);
 }
 
 int main(int argc, char* argv[]) {

@@ -13,6 +13,7 @@
 #include "gui.h"
 #include "keypad.h"
 #include "modal_catcher.h"
+#include "window_fixture.h"
 
 class TestClipboard : public QObject {
     Q_OBJECT
@@ -59,11 +60,7 @@ void set_clipboard(const QString& text) { QGuiApplication::clipboard()->setText(
 
 void TestClipboard::init() {
     window = new CalculatorGUI;
-    window->show();
-    QApplication::setActiveWindow(window);
-    QVERIFY(QTest::qWaitForWindowActive(window));
-    display = window->findChild<QTextEdit*>();
-    QVERIFY(display);
+    window_fixture::open(window, display);
 }
 
 void TestClipboard::cleanup() {

@@ -10,6 +10,7 @@
 
 #include "gui.h"
 #include "modal_catcher.h"
+#include "window_fixture.h"
 
 class TestEvaluate : public QObject {
     Q_OBJECT
@@ -53,9 +54,7 @@ void TestEvaluate::initTestCase() { started_locale = std::setlocale(LC_ALL, null
 
 void TestEvaluate::init() {
     window = new CalculatorGUI;
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    display = window->findChild<QTextEdit*>();
+    window_fixture::open(window, display, window_fixture::Shown::exposed);
 }
 
 void TestEvaluate::cleanup() {

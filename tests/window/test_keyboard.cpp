@@ -7,6 +7,7 @@
 #include "gui.h"
 #include "keypad.h"
 #include "modal_catcher.h"
+#include "window_fixture.h"
 
 class TestKeyboard : public QObject {
     Q_OBJECT
@@ -43,9 +44,7 @@ const QHash<QString, QPair<Qt::Key, Qt::KeyboardModifiers>> kNamedKeys{
 
 void TestKeyboard::initTestCase() {
     window = new CalculatorGUI;
-    window->show();
-    QApplication::setActiveWindow(window);
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    window_fixture::open(window);
 }
 
 void TestKeyboard::cleanupTestCase() { delete window; }

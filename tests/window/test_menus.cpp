@@ -13,6 +13,7 @@
 #include "gui.h"
 #include "modal_catcher.h"
 #include "version_files.h"
+#include "window_fixture.h"
 
 class TestMenus : public QObject {
     Q_OBJECT
@@ -80,9 +81,7 @@ void TestMenus::init() {
     QVERIFY(data->isValid());
     version_files::place(data->filePath("bin"), "1.2.3-fixture\n");
     window = new CalculatorGUI(resources::data_dirs_for(data->filePath("bin")));
-    window->show();
-    QApplication::setActiveWindow(window);
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    window_fixture::open(window);
 }
 
 void TestMenus::cleanup() {

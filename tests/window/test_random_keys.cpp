@@ -12,6 +12,7 @@
 #include "infixtopost.h"
 #include "keypad.h"
 #include "modal_catcher.h"
+#include "window_fixture.h"
 
 class TestRandomKeys : public QObject {
     Q_OBJECT
@@ -75,10 +76,7 @@ void TestRandomKeys::initTestCase() { default_handler = qInstallMessageHandler(d
 
 void TestRandomKeys::init() {
     window = new CalculatorGUI;
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    display = window->findChild<QTextEdit*>();
-    QVERIFY(display);
+    window_fixture::open(window, display, window_fixture::Shown::exposed);
     keys.clear();
     for (QPushButton* button : window->findChildren<QPushButton*>()) {
         if (button->property("btnClass").isValid()) keys.insert(button->text(), button);

@@ -26,7 +26,7 @@ private slots:
 using namespace version_files;
 
 void TestResources::read_version_data() {
-    QTest::addColumn<QByteArray>("package");  // <top>/share/veskaro/VERSION; absent: no such folder
+    QTest::addColumn<QByteArray>("package");  // <top>/<data folder>/VERSION; absent: no such folder
     QTest::addColumn<QByteArray>("parent");   // <top>/VERSION
     QTest::addColumn<QByteArray>("program");  // <top>/bin/VERSION
     QTest::addColumn<QString>("version");
@@ -72,7 +72,7 @@ void TestResources::read_version() {
     QVERIFY(top.isValid());
     const QString bin = top.filePath("bin");
     QVERIFY(QDir().mkpath(bin));
-    place(top.filePath("share/veskaro"), package);
+    place(top.filePath(VESKARO_DATA_INSTALL_DIR), package);
     place(top.path(), parent);
     place(bin, program);
     if (QTest::currentTestFailed()) return;
@@ -90,9 +90,9 @@ void TestResources::resource_path() {
     // Without an installed data folder the images are looked for beside the program.
     QCOMPARE(resources::resource_path(resources::data_dirs_for(bin), parts), bin + "/assets/icon-512.png");
 
-    QVERIFY(QDir().mkpath(top.filePath("share/veskaro")));
+    QVERIFY(QDir().mkpath(top.filePath(VESKARO_DATA_INSTALL_DIR)));
     QCOMPARE(resources::resource_path(resources::data_dirs_for(bin), parts),
-             top.filePath("share/veskaro/assets/icon-512.png"));
+             top.filePath(VESKARO_DATA_INSTALL_DIR "/assets/icon-512.png"));
 }
 
 namespace {

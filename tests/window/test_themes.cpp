@@ -7,6 +7,7 @@
 
 #include "gui.h"
 #include "modal_catcher.h"
+#include "window_fixture.h"
 
 class TestThemes : public QObject {
     Q_OBJECT
@@ -40,9 +41,7 @@ const QColor kLightBackground("#f2f2f2");
 
 void TestThemes::init() {
     window = new CalculatorGUI;
-    window->show();
-    QApplication::setActiveWindow(window);
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    window_fixture::open(window);
     button = window->findChild<QPushButton*>("themeToggle");
     QVERIFY(button);
 }

@@ -10,6 +10,7 @@
 #include "gui.h"
 #include "resources.h"
 #include "version_files.h"
+#include "window_fixture.h"
 
 class TestWindow : public QObject {
     Q_OBJECT
@@ -37,10 +38,7 @@ void TestWindow::initTestCase() {
 
 void TestWindow::init() {
     window = new CalculatorGUI(resources::data_dirs_for(data.filePath("bin")));
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    display = window->findChild<QTextEdit*>();
-    QVERIFY(display);
+    window_fixture::open(window, display, window_fixture::Shown::exposed);
 }
 
 void TestWindow::cleanup() {

@@ -1,0 +1,87 @@
+# Sourced by every system test: a scratch folder $work, waits with a deadline, a virtual X server,
+# finding windows, the X clipboard, and clean-up of the X server, the program ($program_pid) and
+# $work however the test ends. fail() reports, with the program's output when the test saved it
+# to $work/program.log.
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+source "$top/scripts/xvfb.sh"
+
+# Seconds for any one wait: generous for a sanitizer build on a loaded machine.
+DEADLINE=${DEADLINE:-20}
+
+work=$(mktemp -d)
+program_pid=""
+# Commands run first on exit, last added first: a test adds its own (a compositor, helpers).
+cleanup_steps=()
+cleanup() {
+    local i
+    for ((i = ${#cleanup_steps[@]} - 1; i >= 0; i--)); do eval "${cleanup_steps[i]}" || true; done
+    [[ -z "$program_pid" ]] || kill "$program_pid" 2>/dev/null || true
+    stop_xvfb
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    [[ -s "$work/program.log" ]] && sed 's/^/program: /' "$work/program.log" >&2
+    # Where the keys went and who held the clipboard, when there is an X server.
+    if [[ -n "$xvfb_pid" ]]; then
+        echo "X: focus on '$(xdotool getwindowfocus getwindowname 2>&1)'," \
+            "clipboard owned by window ${selection_owner:+$("$selection_owner" CLIPBOARD 2>&1)}," \
+            "holding '$(timeout 5 xclip -o -selection clipboard 2>&1)'" >&2
+    fi
+    exit 1
+}
+
+# try_for SECONDS COMMAND...: runs COMMAND until it succeeds; returns 1 once the seconds pass.
+try_for() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.05
+    done
+}
+
+# poll WHAT COMMAND...: runs COMMAND until it succeeds, failing the test after $DEADLINE seconds.
+poll() {
+    local what=$1
+    shift
+    try_for "$DEADLINE" "$@" || fail "timed out waiting for $what"
+}
+
+# find_window PATTERN [SECONDS]: prints the first visible window whose name matches PATTERN,
+# looking again until it appears or the seconds (default $DEADLINE) pass. Each look is a fresh
+# xdotool, so one that fails (a window going away while xdotool reads it) is simply repeated.
+find_window() {
+    local found=""
+    look() { found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true) && [[ -n "$found" ]]; }
+    try_for "${2:-$DEADLINE}" look "$1" || return 1
+    echo "$found"
+}
+
+window_gone() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+program_ended() { ! kill -0 "$program_pid" 2>/dev/null; }
+
+# The X clipboard. xclip -i returns before its background process has taken the clipboard: that
+# process sends the request later, under load after a copy the program made meanwhile, which it
+# would then overwrite. set_clipboard therefore waits until the clipboard's owner has changed.
+selection_owner=${VESKARO_SELECTION_OWNER:-}
+clipboard() { timeout 5 xclip -o -selection clipboard 2>/dev/null || true; }
+clipboard_is() { [[ "$(clipboard)" == "$1" ]]; }
+clipboard_is_not() { [[ "$(clipboard)" != "$1" ]]; }
+clipboard_owner() {
+    [[ -x "$selection_owner" ]] || fail "VESKARO_SELECTION_OWNER does not name the selection_owner program"
+    "$selection_owner" CLIPBOARD
+}
+clipboard_owner_is_not() { [[ "$(clipboard_owner)" != "$1" ]]; }
+
+# set_clipboard TEXT: puts TEXT on the clipboard as another program would; returns once xclip
+# owns the clipboard. An empty TEXT empties it.
+set_clipboard() {
+    local before
+    before=$(clipboard_owner) || fail "cannot read the clipboard's owner"
+    # xclip goes on in the background until another program takes the clipboard.
+    printf '%s' "$1" | xclip -i -selection clipboard >/dev/null 2>&1
+    poll "xclip to take the clipboard" clipboard_owner_is_not "$before"
+}
