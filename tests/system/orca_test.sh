@@ -15,7 +15,7 @@ qt_major=$2
 DEADLINE=60  # seconds for any one wait; Orca and a sanitizer build on a loaded machine are slow
 
 if [[ "${3:-}" != --in-session ]]; then
-    source "$(dirname "$0")/program_test.sh"
+    source "$(dirname "$0")/harness.sh"
     start_xvfb
     # The session bus of the caller, if any, is left alone: the test runs on its own.
     unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
@@ -104,7 +104,7 @@ poll "Orca to start" orca_ready
 
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$build/veskaro" >"$work/program.log" 2>&1 &
 children+=($!)
-# find_window from program_test.sh is not sourced here: a plain poll.
+# harness.sh belongs to the outer shell, not this session: a plain poll.
 window=""
 find_calculator() { window=$(xdotool search --onlyvisible --name '^VESKARO v' 2>/dev/null | head -n 1); [[ -n "$window" ]]; }
 poll "the window" find_calculator
