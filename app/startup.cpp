@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "gui.h"
-#include "metrics.h"
 #include "resources.h"
 #ifdef VESKARO_X11
 #include "x11_desktop.h"
@@ -55,31 +54,6 @@ bool is_one_of(const QByteArray& name, const char* const (&options)[N]) {
     return is_one_of(name, options, options + N);
 }
 
-// Qt's environment variables that set or turn off its scaling: the user's choice stands.
-constexpr const char* kQtScaleVariables[] = {"QT_SCALE_FACTOR",
-                                             "QT_SCREEN_SCALE_FACTORS",
-                                             "QT_ENABLE_HIGHDPI_SCALING",
-                                             "QT_AUTO_SCREEN_SCALE_FACTOR",
-                                             "QT_SCALE_FACTOR_ROUNDING_POLICY",
-                                             "QT_DEVICE_PIXEL_RATIO",
-                                             "QT_USE_PHYSICAL_DPI"};
-
-bool user_sets_scale() {
-    return std::any_of(std::begin(kQtScaleVariables), std::end(kQtScaleVariables),
-                       [](const char* name) { return qEnvironmentVariableIsSet(name); });
-}
-
-// The largest frame a window manager might draw around the window, in logical pixels: where the
-// window fits even inside this one, the window manager is not asked for its own.
-constexpr QMargins kLargestFrame(16, 80, 16, 16);
-// The frame assumed when a window manager does not say: a title bar, no borders.
-constexpr QMargins kUsualFrame(0, 32, 0, 0);
-
-QMargins scaled(QMargins margins, double scale) {
-    return QMargins(int(std::ceil(margins.left() * scale)), int(std::ceil(margins.top() * scale)),
-                    int(std::ceil(margins.right() * scale)), int(std::ceil(margins.bottom() * scale)));
-}
-
 }  // namespace
 
 void set_scale(const CommandLine& command) {
@@ -105,23 +79,7 @@ void set_scale(const CommandLine& command) {
     X11Desktop desktop;
     if (!desktop.connected()) return;
     if (desktop.dpi() > 0) enable_scaling();
-    const bool x11 = command.platform.isEmpty() || command.platform.startsWith("xcb");
-    if (!x11 || user_sets_scale()) return;
-
-    const double desktop_scale = desktop.dpi() > 0 ? desktop.dpi() / 96.0 : 1.0;
-    const QSize window(metrics::kWindowWidth, metrics::kWindowHeight);
-    // Most screens hold the window with room to spare: then the window manager is not asked.
-    if (fitting_scale(window, scaled(kLargestFrame, desktop_scale), desktop.work_area(), desktop_scale) >=
-        1) {
-        return;
-    }
-    const QMargins frame =
-        desktop.managed() ? desktop.frame_extents().value_or(scaled(kUsualFrame, desktop_scale)) : QMargins();
-    const double scale = fitting_scale(window, frame, desktop.work_area(), desktop_scale);
-    if (scale >= 1) return;
-    char text[32];
-    const auto written = std::to_chars(text, text + sizeof text, scale, std::chars_format::fixed, 3);
-    qputenv("QT_SCALE_FACTOR", QByteArray(text, int(written.ptr - text)));
+    Q_UNUSED(command);
 #else
     Q_UNUSED(command);
     Q_UNUSED(enable_scaling);
@@ -196,23 +154,6 @@ int xft_dpi(const QByteArray& resources) {
         return ok && dpi > 0 ? dpi : 0;
     }
     return 0;
-}
-
-double fitting_scale(QSize window, QMargins frame, QSize available, double desktop_scale) {
-    const QSize room = available.shrunkBy(frame);
-    // Qt rounds a scaled size to whole pixels.
-    const auto fits = [&](double factor) {
-        const double scale = desktop_scale * factor;
-        return qRound(window.width() * scale) <= room.width() &&
-               qRound(window.height() * scale) <= room.height();
-    };
-    if (fits(1)) return 1;
-    // Thousandths, from just above the largest factor that fits down to the first that does.
-    const double largest =
-        std::min(double(room.width()) / window.width(), double(room.height()) / window.height());
-    int thousandths = int(std::ceil(largest / desktop_scale * 1000)) + 1;
-    while (thousandths > 250 && !fits(thousandths / 1000.0)) --thousandths;
-    return std::max(thousandths, 250) / 1000.0;
 }
 
 namespace {

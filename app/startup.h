@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QMargins>
-#include <QSize>
 #include <QtGlobal>
 
 // The program's start-up: its own command-line options, the platform and the scale, all settled
@@ -14,9 +12,9 @@ namespace startup {
 enum class Widgets { raster, default_surface };
 
 // The whole program: answers --help and --version and refuses an unknown option without a display,
-// asks Qt for Wayland first and X11 second on Linux, scales for the desktop (smaller where the
-// screen cannot hold the window), builds the window and runs the event loop. Returns the exit
-// status: 0 after --help and --version, 2 for an unknown option, else the event loop's result.
+// asks Qt for Wayland first and X11 second on Linux, scales for the desktop, builds the window and
+// runs the event loop. Returns the exit status: 0 after --help and --version, 2 for an unknown
+// option, else the event loop's result.
 // When no platform starts it says so in plain words, lets Qt explain, and exits with status 1.
 int run(int& argc, char** argv, Widgets widgets = Widgets::raster);
 
@@ -35,9 +33,7 @@ CommandLine parse_command_line(int argc, const char* const* argv);
 // still decide: QT_ENABLE_HIGHDPI_SCALING=0 or QT_AUTO_SCREEN_SCALE_FACTOR=0 turn the scaling off,
 // QT_SCALE_FACTOR_ROUNDING_POLICY picks another rounding, QT_SCALE_FACTOR and
 // QT_SCREEN_SCALE_FACTORS apply on top. The desktop's scale is the Wayland compositor's, or on X11
-// the Xft.dpi resource; elsewhere there is none. On X11, when the window manager's work area
-// cannot hold the window and its frame at that scale, and the user set none of Qt's scale
-// variables, QT_SCALE_FACTOR becomes the largest factor below 1 at which it fits.
+// the Xft.dpi resource; elsewhere there is none.
 void set_scale(const CommandLine& command);
 
 // The --help text, ending in a line break.
@@ -46,12 +42,6 @@ QByteArray usage();
 // The Xft.dpi value in the text of an X server's resource database (xrdb's format, one
 // "name:\tvalue" per line); 0 when it holds none or no positive whole number.
 int xft_dpi(const QByteArray& resources);
-
-// The scale (Qt's QT_SCALE_FACTOR) at which a window of `window` logical pixels, inside a frame of
-// `frame` physical pixels, fits an area of `available` physical pixels on a desktop scaled by
-// `desktop_scale`: 1 when it fits as it is, else just below the largest factor that fits, in
-// thousandths, and never below 0.25.
-double fitting_scale(QSize window, QMargins frame, QSize available, double desktop_scale);
 
 // Keeps the warnings of a platform plugin that failed out of the terminal when a later platform in
 // QT_QPA_PLATFORM starts. While one exists and is not released, the messages Qt sends on the

@@ -1,13 +1,9 @@
-// Start-up helpers: the command line, Qt's messages while the platform starts, the Xft.dpi
-// resource and the scale at which the window fits the screen.
+// Start-up helpers: the command line, Qt's messages while the platform starts and the Xft.dpi
+// resource.
 #include <QtTest>
 #include <vector>
 
 #include "startup.h"
-
-#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
-Q_DECLARE_METATYPE(QMargins)
-#endif
 
 class TestStartup : public QObject {
     Q_OBJECT
@@ -15,8 +11,6 @@ class TestStartup : public QObject {
   private slots:
     void command_line_data();
     void command_line();
-    void fitting_scale_data();
-    void fitting_scale();
     void platform_messages_data();
     void platform_messages();
     void xft_dpi_data();
@@ -106,47 +100,6 @@ void TestStartup::command_line() {
                                                                : QString::fromUtf8(command.unknown);
     QCOMPARE(actual, action);
     QCOMPARE(QString::fromUtf8(command.platform), platform);
-}
-
-void TestStartup::fitting_scale_data() {
-    QTest::addColumn<QMargins>("frame");
-    QTest::addColumn<QSize>("available");
-    QTest::addColumn<double>("desktop_scale");
-    QTest::addColumn<double>("scale");
-
-    const QMargins title(1, 20, 1, 1);
-    QTest::newRow("room to spare") << title << QSize(1920, 1168) << 1.0 << 1.0;
-    QTest::newRow("exactly room") << title << QSize(602, 771) << 1.0 << 1.0;
-    QTest::newRow("a pixel short") << title << QSize(602, 770) << 1.0 << 0.999;
-    QTest::newRow("a 1366 x 768 laptop with a panel") << title << QSize(1366, 736) << 1.0 << 0.953;
-    QTest::newRow("150 %, a factor at a rounding edge") << QMargins() << QSize(2000, 1012) << 1.5 << 0.899;
-    QTest::newRow("1920 x 1080 at 150 %") << QMargins(1, 26, 1, 1) << QSize(1920, 1032) << 1.5 << 0.893;
-    QTest::newRow("1920 x 1200 at 150 % holds it")
-        << QMargins(1, 26, 1, 1) << QSize(1920, 1152) << 1.5 << 1.0;
-    QTest::newRow("a narrow screen: the width decides") << QMargins() << QSize(481, 2000) << 1.0 << 0.802;
-    QTest::newRow("never below a quarter") << title << QSize(100, 100) << 2.0 << 0.25;
-}
-
-void TestStartup::fitting_scale() {
-    QFETCH(QMargins, frame);
-    QFETCH(QSize, available);
-    QFETCH(double, desktop_scale);
-    QFETCH(double, scale);
-
-    const QSize window(600, 750);
-    const double actual = startup::fitting_scale(window, frame, available, desktop_scale);
-    QCOMPARE(actual, scale);
-    if (actual < 1 && actual > 0.25) {
-        // The whole window fits, and a thousandth more would not.
-        const auto fits = [&](double factor) {
-            return qRound(window.height() * desktop_scale * factor) + frame.top() + frame.bottom() <=
-                       available.height() &&
-                   qRound(window.width() * desktop_scale * factor) + frame.left() + frame.right() <=
-                       available.width();
-        };
-        QVERIFY(fits(actual));
-        QVERIFY(!fits(actual + 0.001));
-    }
 }
 
 void TestStartup::platform_messages_data() {
