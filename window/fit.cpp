@@ -88,13 +88,18 @@ class ScreenFit : public QObject {
         QScreen* screen = native ? native->screen() : nullptr;
         if (!screen) return;
         const QRect area = screen->availableGeometry();
-        const QMargins frame = native->frameMargins();
-        double wanted = fitting_factor(size, frame, area.size());
+        QMargins frame = native->frameMargins();
         if (!framed && frame.isNull()) {
-            // No frame yet: where the window does not fit even without one, it will not with one.
-            wanted = fitting_factor(size, QMargins(), area.size()) < 1
-                         ? fitting_factor(size, kUsualFrame, area.size())
-                         : 1;
+            // No frame yet: where the window fits even without one it is left alone until the
+            // window manager has drawn it, else a usual one is assumed.
+            frame = fitting_factor(size, QMargins(), area.size()) < 1 ? kUsualFrame : QMargins();
+        }
+        double wanted = fitting_factor(size, frame, area.size());
+        // Qt rounds the area and the frame to whole logical pixels: at a fractional pixel ratio a
+        // window drawn smaller keeps one to spare, so that it fits in the screen's own pixels too.
+        const qreal ratio = native->devicePixelRatio();
+        if (wanted < 1 && ratio != std::floor(ratio)) {
+            wanted = fitting_factor(size, frame + QMargins(0, 0, 1, 1), area.size());
         }
         if (wanted == factor) return;
         // Growing back on a larger screen, a window straddling two could move its middle onto the
