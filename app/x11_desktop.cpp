@@ -33,8 +33,9 @@ X11Desktop::X11Desktop() {
     }
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
     for (int i = 0; i < screen_number && screens.rem > 1; ++i) xcb_screen_next(&screens);
-    const xcb_get_property_cookie_t resources = xcb_get_property(
-        connection, 0, screens.data->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, kMaxResourceBytes / 4);
+    const xcb_get_property_cookie_t resources =
+        xcb_get_property(connection, 0, screens.data->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0,
+                         kMaxResourceBytes / 4);
     const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection, resources, nullptr));
     if (reply) {
         xft_dpi = startup::xft_dpi(QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),

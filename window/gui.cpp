@@ -1,7 +1,6 @@
 #include "gui.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QClipboard>
 #include <QDialog>
 #include <QFontMetrics>

@@ -102,7 +102,8 @@ QString scaled(const char* sheet, double factor) {
     std::string result;
     result.reserve(text.size());
     std::size_t copied = 0;
-    for (std::size_t unit = text.find("px"); unit != std::string_view::npos; unit = text.find("px", unit + 2)) {
+    for (std::size_t unit = text.find("px"); unit != std::string_view::npos;
+         unit = text.find("px", unit + 2)) {
         std::size_t start = unit;
         while (start > copied && text[start - 1] >= '0' && text[start - 1] <= '9') --start;
         int pixels = 0;

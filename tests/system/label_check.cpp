@@ -28,14 +28,20 @@ constexpr QRgb kThemeButton = 0x3a3a3a;
 constexpr int kTextLevel = 0xb0;
 
 // The keypad's classes row by row: c control, o operator, n number.
-constexpr char kClasses[] = "ccooo" "nnnoo" "nnnoo" "nnnoo" "nnooo";
+constexpr char kClasses[] =
+    "ccooo"
+    "nnnoo"
+    "nnnoo"
+    "nnnoo"
+    "nnooo";
 
 bool is_text(QRgb pixel) { return std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) >= kTextLevel; }
 
 // The grey of a key's border (#555), give or take its anti-aliasing; not the window's #2b2b2b.
 bool is_border(QRgb pixel) {
     const int level = qGreen(pixel);
-    return qAbs(qRed(pixel) - level) <= 8 && qAbs(qBlue(pixel) - level) <= 8 && level >= 0x40 && level <= 0x80;
+    return qAbs(qRed(pixel) - level) <= 8 && qAbs(qBlue(pixel) - level) <= 8 && level >= 0x40 &&
+           level <= 0x80;
 }
 
 struct Region {
@@ -102,7 +108,8 @@ Text text_in(const QImage& image, const QRect& box) {
                     for (int dx = -1; dx <= 1; ++dx) {
                         const QPoint next(p.x() + dx, p.y() + dy);
                         if (!box.contains(next)) continue;
-                        char& mark = seen[std::size_t(next.y() - box.top()) * box.width() + (next.x() - box.left())];
+                        char& mark =
+                            seen[std::size_t(next.y() - box.top()) * box.width() + (next.x() - box.left())];
                         if (mark || !is_text(image.pixel(next))) continue;
                         mark = 1;
                         stack.push_back(next);
@@ -134,16 +141,19 @@ void check_keys(const QImage& image) {
         for (const Region& region : regions_of(image, colour)) keys.push_back(region);
     }
     // Stray pixels of a key colour (anti-aliased edges) are no keys.
-    const int largest =
-        std::max_element(keys.begin(), keys.end(), [](auto& a, auto& b) { return a.pixels < b.pixels; })->pixels;
-    keys.erase(std::remove_if(keys.begin(), keys.end(), [&](const Region& r) { return r.pixels * 3 < largest; }),
-               keys.end());
+    const int largest = std::max_element(keys.begin(), keys.end(), [](auto& a, auto& b) {
+                            return a.pixels < b.pixels;
+                        })->pixels;
+    keys.erase(
+        std::remove_if(keys.begin(), keys.end(), [&](const Region& r) { return r.pixels * 3 < largest; }),
+        keys.end());
     if (keys.size() != 25) {
         fail(QStringLiteral("found %1 keys, not 25").arg(keys.size()));
         return;
     }
     // Row by row: the five highest first, then left to right.
-    std::sort(keys.begin(), keys.end(), [](auto& a, auto& b) { return a.box.center().y() < b.box.center().y(); });
+    std::sort(keys.begin(), keys.end(),
+              [](auto& a, auto& b) { return a.box.center().y() < b.box.center().y(); });
     for (int row = 0; row < 5; ++row) {
         std::sort(keys.begin() + row * 5, keys.begin() + row * 5 + 5,
                   [](auto& a, auto& b) { return a.box.center().x() < b.box.center().x(); });
@@ -169,14 +179,20 @@ void check_keys(const QImage& image) {
             fail(name + QStringLiteral(": the keys are not in five rows of five"));
         }
         if (qAbs(key.box.width() - usual.width()) > 1 || qAbs(key.box.height() - usual.height()) > 1) {
-            fail(name + QStringLiteral(": not the size of the others, %1x%2").arg(usual.width()).arg(usual.height()));
+            fail(
+                name +
+                QStringLiteral(": not the size of the others, %1x%2").arg(usual.width()).arg(usual.height()));
         }
         const QPoint middle = key.box.center();
         const QPoint outward[] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
         int unbordered = 0;
         for (const QPoint& step : outward) {
-            QPoint edge(step.x() < 0 ? key.box.left() : step.x() > 0 ? key.box.right() : middle.x(),
-                        step.y() < 0 ? key.box.top() : step.y() > 0 ? key.box.bottom() : middle.y());
+            QPoint edge(step.x() < 0   ? key.box.left()
+                        : step.x() > 0 ? key.box.right()
+                                       : middle.x(),
+                        step.y() < 0   ? key.box.top()
+                        : step.y() > 0 ? key.box.bottom()
+                                       : middle.y());
             bool bordered = false;
             for (int i = 0; i < 3 && !bordered; ++i) {
                 edge += step;
@@ -185,7 +201,9 @@ void check_keys(const QImage& image) {
             if (!bordered) ++unbordered;
         }
         if (unbordered > 0) fail(name + QStringLiteral(": no border on %1 of its sides").arg(unbordered));
-        const QRgb expected = kClasses[index] == 'c' ? kControl : kClasses[index] == 'o' ? kOperator : kNumber;
+        const QRgb expected = kClasses[index] == 'c'   ? kControl
+                              : kClasses[index] == 'o' ? kOperator
+                                                       : kNumber;
         if (key.colour != expected) fail(name + QStringLiteral(": wrong colour for its place"));
         const Text label = text_in(image, key.box);
         if (label.glyphs == 0) {

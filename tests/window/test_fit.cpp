@@ -1,13 +1,12 @@
 // The window drawn smaller for a small screen: the factor for a screen, the sizes and the style
 // sheets at that factor, and the window itself at several factors, every label whole and in its
 // key, "15.5" whole in the display, and exactly as built again at factor 1.
-#include <QtTest>
-
 #include <QGridLayout>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <QtTest>
 #include <climits>
 
 #include "fit.h"
@@ -67,7 +66,8 @@ Drawn text_in(const QImage& shot, const QRect& area) {
                 for (int dy = -1; dy <= 1; ++dy) {
                     for (int dx = -1; dx <= 1; ++dx) {
                         const QPoint next = p + QPoint(dx, dy);
-                        if (!area.contains(next) || seen.contains(key(next)) || !is_text(shot.pixel(next))) continue;
+                        if (!area.contains(next) || seen.contains(key(next)) || !is_text(shot.pixel(next)))
+                            continue;
                         seen.insert(key(next));
                         stack.append(next);
                     }
@@ -102,20 +102,24 @@ void TestFit::fitting_factor_data() {
     QTest::newRow("a 1366 x 768 laptop with a panel") << window << title << QSize(1366, 738) << 717.0 / 750;
     QTest::newRow("1920 x 1080 at 150 %, in logical pixels")
         << window << QMargins(1, 17, 1, 1) << QSize(1280, 690) << 672.0 / 750;
-    QTest::newRow("a narrow screen: the width decides") << window << QMargins() << QSize(481, 2000) << 481.0 / 600;
-    QTest::newRow("never below the smallest factor") << window << title << QSize(100, 100) << fit::kSmallestFactor;
+    QTest::newRow("a narrow screen: the width decides")
+        << window << QMargins() << QSize(481, 2000) << 481.0 / 600;
+    QTest::newRow("never below the smallest factor")
+        << window << title << QSize(100, 100) << fit::kSmallestFactor;
     QTest::newRow("no room at all") << window << title << QSize(0, 0) << fit::kSmallestFactor;
     QTest::newRow("a negative area") << window << QMargins() << QSize(-600, -750) << fit::kSmallestFactor;
-    QTest::newRow("the smallest area") << window << QMargins() << QSize(INT_MIN, INT_MIN) << fit::kSmallestFactor;
+    QTest::newRow("the smallest area")
+        << window << QMargins() << QSize(INT_MIN, INT_MIN) << fit::kSmallestFactor;
     QTest::newRow("the largest area") << window << title << QSize(INT_MAX, INT_MAX) << 1.0;
     QTest::newRow("the largest frame") << window << QMargins(INT_MAX, INT_MAX, INT_MAX, INT_MAX)
                                        << QSize(INT_MAX, INT_MAX) << fit::kSmallestFactor;
     QTest::newRow("negative frame sides count as none")
         << window << QMargins(INT_MIN, -50, INT_MIN, -50) << QSize(600, 700) << 700.0 / 750;
     QTest::newRow("a window with no area fits anywhere") << QSize(0, 0) << title << QSize(0, 0) << 1.0;
-    QTest::newRow("a window of negative size fits anywhere") << QSize(-600, 750) << title << QSize(10, 10) << 1.0;
-    QTest::newRow("the largest window") << QSize(INT_MAX, INT_MAX) << title << QSize(INT_MAX, INT_MAX)
-                                        << (double(INT_MAX) - 21) / INT_MAX;
+    QTest::newRow("a window of negative size fits anywhere")
+        << QSize(-600, 750) << title << QSize(10, 10) << 1.0;
+    QTest::newRow("the largest window")
+        << QSize(INT_MAX, INT_MAX) << title << QSize(INT_MAX, INT_MAX) << (double(INT_MAX) - 21) / INT_MAX;
 }
 
 void TestFit::fitting_factor() {
@@ -128,8 +132,10 @@ void TestFit::fitting_factor() {
     QCOMPARE(actual, factor);
     if (actual < 1 && actual > fit::kSmallestFactor && window.width() < 100000) {
         // Drawn at that factor, the window and its frame fit, with no pixel to spare on one side.
-        const int width = fit::scaled(window.width(), actual) + qMax(frame.left(), 0) + qMax(frame.right(), 0);
-        const int height = fit::scaled(window.height(), actual) + qMax(frame.top(), 0) + qMax(frame.bottom(), 0);
+        const int width =
+            fit::scaled(window.width(), actual) + qMax(frame.left(), 0) + qMax(frame.right(), 0);
+        const int height =
+            fit::scaled(window.height(), actual) + qMax(frame.top(), 0) + qMax(frame.bottom(), 0);
         QVERIFY2(width <= available.width() && height <= available.height(),
                  qPrintable(QStringLiteral("%1 x %2").arg(width).arg(height)));
         QVERIFY(width == available.width() || height == available.height());
@@ -163,10 +169,12 @@ void TestFit::scaled() {
 void TestFit::fitting_factor_fits_every_room() {
     // Every height of room from the smallest factor's to the whole window: the window fills it.
     const QSize window(metrics::kWindowWidth, metrics::kWindowHeight);
-    for (int room = int(metrics::kWindowHeight * fit::kSmallestFactor) + 1; room < metrics::kWindowHeight; ++room) {
+    for (int room = int(metrics::kWindowHeight * fit::kSmallestFactor) + 1; room < metrics::kWindowHeight;
+         ++room) {
         const double factor = fit::fitting_factor(window, QMargins(), QSize(10000, room));
         QCOMPARE(fit::scaled(metrics::kWindowHeight, factor), room);
-        QVERIFY(fit::scaled(metrics::kWindowWidth, factor) <= metrics::kWindowWidth * room / metrics::kWindowHeight);
+        QVERIFY(fit::scaled(metrics::kWindowWidth, factor) <=
+                metrics::kWindowWidth * room / metrics::kWindowHeight);
     }
 }
 
@@ -215,8 +223,8 @@ void TestFit::user_scale_data() {
     QTest::addColumn<bool>("counts");
     QTest::newRow("none") << QByteArray() << false;
     for (const char* name : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING",
-                             "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_SCALE_FACTOR_ROUNDING_POLICY", "QT_DEVICE_PIXEL_RATIO",
-                             "QT_USE_PHYSICAL_DPI"}) {
+                             "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_SCALE_FACTOR_ROUNDING_POLICY",
+                             "QT_DEVICE_PIXEL_RATIO", "QT_USE_PHYSICAL_DPI"}) {
         QTest::newRow(name) << QByteArray(name) << true;
     }
     QTest::newRow("another Qt variable") << QByteArray("QT_FONT_DPI") << false;
@@ -273,7 +281,8 @@ void TestFit::window_at_factor() {
     const QRect whole = window.rect();
     const QRect central = in_window(window.centralWidget(), &window);
     QVERIFY2(whole.contains(central), qPrintable(describe(central)));
-    QVERIFY2(central.contains(in_window(display, &window)), qPrintable(describe(in_window(display, &window))));
+    QVERIFY2(central.contains(in_window(display, &window)),
+             qPrintable(describe(in_window(display, &window))));
     auto* theme_button = window.findChild<QPushButton*>(QStringLiteral("themeToggle"));
     QVERIFY(theme_button);
     const QRect theme = in_window(theme_button, &window);
@@ -302,9 +311,9 @@ void TestFit::window_at_factor() {
         const QRect inner = rect.adjusted(border + 1, border + 1, -border - 1, -border - 1);
         const Drawn drawn = text_in(shot, rect);
         QVERIFY2(!drawn.extent.isEmpty(), qPrintable(label + QStringLiteral(" is not drawn")));
-        QVERIFY2(inner.contains(drawn.extent), qPrintable(label + QStringLiteral(" is drawn at ") +
-                                                          describe(drawn.extent) + QStringLiteral(", key inside ") +
-                                                          describe(inner)));
+        QVERIFY2(inner.contains(drawn.extent),
+                 qPrintable(label + QStringLiteral(" is drawn at ") + describe(drawn.extent) +
+                            QStringLiteral(", key inside ") + describe(inner)));
         QVERIFY2(qAbs(drawn.extent.center().x() - rect.center().x()) <= qMax(3, rect.width() / 8),
                  qPrintable(label + QStringLiteral(" is off the middle of its key")));
     }
