@@ -88,11 +88,15 @@ class ScreenFit : public QObject {
         QScreen* screen = native ? native->screen() : nullptr;
         if (!screen) return;
         const QRect area = screen->availableGeometry();
-        QMargins frame = native->frameMargins();
-        if (!framed && frame.isNull()) {
-            // No frame yet: where the window fits even without one it is left alone until the
-            // window manager has drawn it, else a usual one is assumed.
-            frame = fitting_factor(size, QMargins(), area.size()) < 1 ? kUsualFrame : QMargins();
+        QMargins frame;
+        if (framed) {
+            frame = native->frameMargins();
+        } else if (fitting_factor(size, QMargins(), area.size()) < 1) {
+            // Not yet shown, and too large even without a frame: the frame, if the platform knows
+            // it already, else a usual one. A window that fits without a frame is left alone (and
+            // its frame not asked for, which costs a trip to the X server) until it is shown.
+            frame = native->frameMargins();
+            if (frame.isNull()) frame = kUsualFrame;
         }
         double wanted = fitting_factor(size, frame, area.size());
         // Qt rounds the area and the frame to whole logical pixels: at a fractional pixel ratio a

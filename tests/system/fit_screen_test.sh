@@ -67,7 +67,9 @@ start_desktop() {
             number=$((number + 1))
         done
     fi
-    openbox --config-file /dev/null >"$work/openbox.log" 2>&1 &
+    # An empty configuration: openbox's defaults, and no error box over the window.
+    echo '<openbox_config xmlns="http://openbox.org/3.4/rc"/>' >"$work/openbox.xml"
+    openbox --config-file "$work/openbox.xml" >"$work/openbox.log" 2>&1 &
     helpers+=($!)
     if ((panel_height > 0)); then
         "$panel" "$panel_height" &
