@@ -28,6 +28,7 @@
 
 #include "accessible.h"
 #include "entry.h"
+#include "fit.h"
 #include "format.h"
 #include "glyphs.h"
 #include "infixtopost.h"
@@ -110,6 +111,24 @@ private:
     const std::function<void(const QString&)> enter;
 };
 
+// The window's font of `points` points, drawn at `factor`.
+QFont window_font(int points, double factor) {
+    if (factor >= 1) return QFont(kFontFamily, points);
+    QFont font(kFontFamily);
+    font.setPointSizeF(points * factor);
+    return font;
+}
+
+// `font` drawn at `factor`.
+QFont scaled_font(QFont font, double factor) {
+    if (font.pointSizeF() > 0) {
+        font.setPointSizeF(font.pointSizeF() * factor);
+    } else {
+        font.setPixelSize(fit::scaled(font.pixelSize(), factor));
+    }
+    return font;
+}
+
 }  // namespace
 
 CalculatorGUI::CalculatorGUI() : CalculatorGUI(resources::data_dirs()) {}
@@ -121,6 +140,8 @@ CalculatorGUI::CalculatorGUI(const resources::DataDirs& data) : data_dirs(data) 
     setWindowTitle(kProductName + QStringLiteral(" v") + title_text(resources::read_version(data_dirs)));
     setFixedSize(metrics::kWindowWidth, metrics::kWindowHeight);
     initUI();
+    fit::fit_to_screen(this, QSize(metrics::kWindowWidth, metrics::kWindowHeight),
+                       [this](double factor) { set_drawing_scale(factor); });
 }
 
 void CalculatorGUI::initUI() {
@@ -256,6 +277,47 @@ void CalculatorGUI::create_edit_actions() {
         display->viewport()->installEventFilter(
             new MiddleClick(display, [this] { paste_from(QClipboard::Selection); }));
     }
+}
+
+void CalculatorGUI::set_drawing_scale(double factor) {
+    factor = factor < 1 ? std::max(factor, fit::kSmallestFactor) : 1;  // NaN too becomes 1
+    if (factor == scale) return;
+    if (scale == 1) {
+        built_margins = layout->contentsMargins();
+        built_spacing = layout->spacing();
+        built_document_margin = display->document()->documentMargin();
+        built_menu_font = menuBar()->font();
+        built_theme_font = theme_btn->font();
+    }
+    scale = factor;
+    const bool as_built = factor == 1;
+    const auto size = [factor](int pixels) { return fit::scaled(pixels, factor); };
+
+    setFixedSize(size(metrics::kWindowWidth), size(metrics::kWindowHeight));
+    // The menu bar and the theme button have the desktop's font; QFont() gives it back.
+    menuBar()->setFont(as_built ? QFont() : scaled_font(built_menu_font, factor));
+    theme_btn->setFont(as_built ? QFont() : scaled_font(built_theme_font, factor));
+    if (as_built) {
+        // The style's own margins and spacing again.
+        layout->setContentsMargins(-1, -1, -1, -1);
+        layout->setSpacing(-1);
+    } else {
+        layout->setContentsMargins(size(built_margins.left()), size(built_margins.top()),
+                                   size(built_margins.right()), size(built_margins.bottom()));
+        layout->setSpacing(size(built_spacing));
+    }
+    display->setFixedHeight(size(metrics::kDisplayHeight));
+    display->setFont(window_font(metrics::kDisplayFontPoints, factor));
+    display->document()->setDocumentMargin(built_document_margin * factor);
+    grid->setSpacing(size(metrics::kKeypadSpacing));
+    const QFont key_font = window_font(metrics::kKeyFontPoints, factor);
+    for (QPushButton* key : central_widget->findChildren<QPushButton*>()) {
+        key->setFixedSize(size(metrics::kKeyWidth), size(metrics::kKeyHeight));
+        key->setFont(key_font);
+    }
+    light_theme = themes::scaled(themes::kLight, factor);
+    dark_theme = themes::scaled(themes::kDark, factor);
+    setStyleSheet(theme_btn->isChecked() ? dark_theme : light_theme);
 }
 
 void CalculatorGUI::copy_display() {
@@ -454,7 +516,7 @@ void CalculatorGUI::evaluate(const QString& expression) {
         // once the engine has found nothing wrong, so its own failures keep their messages.
         if (entry::lacks_operator(tokens)) throw EvaluationError(kMissingOperator);
         const int width = QFontMetrics(display->font()).boundingRect(result).width();
-        const int available = display->viewport()->width() - kResultMargin;
+        const int available = display->viewport()->width() - fit::scaled(kResultMargin, scale);
         // The whole result replaces the expression, so that a screen reader reads all of it.
         show_text(result, width > available, true);
         new_calculation = true;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QClipboard>
+#include <QFont>
 #include <QList>
 #include <QMainWindow>
+#include <QMargins>
 #include <QString>
 
 #include <deque>
@@ -36,6 +38,13 @@ public:
 
     // True while the display holds a finished result.
     bool holds_result() const { return new_calculation; }
+
+    // Draws the window at `factor` times its size, kept between fit::kSmallestFactor and 1: its fixed
+    // size, the display, the keys, the spacing and margins around them, the fonts and the style
+    // sheets' lengths, all by the one factor, so that it keeps its proportions. At 1 the window is as
+    // built. The window does this itself on a screen too small for it.
+    void set_drawing_scale(double factor);
+    double drawing_scale() const { return scale; }
 
 private:
     void initUI();
@@ -94,4 +103,11 @@ private:
     QString own_copy;
     std::deque<Step> undo_steps;  // the oldest first; at most kUndoSteps
     std::deque<Step> redo_steps;  // the next to redo last
+    double scale = 1;
+    // What the style gives at factor 1, noted when the window is first drawn smaller.
+    QMargins built_margins;
+    int built_spacing = 0;
+    qreal built_document_margin = 0;
+    QFont built_menu_font;
+    QFont built_theme_font;
 };

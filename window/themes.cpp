@@ -1,5 +1,12 @@
 #include "themes.h"
 
+#include <QString>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <string_view>
+
 namespace themes {
 
 const char kLight[] = R"(
@@ -88,5 +95,29 @@ QScrollBar:horizontal {
     background-color: #333333;
 }
 )";
+
+QString scaled(const char* sheet, double factor) {
+    const std::string_view text(sheet);
+    if (!(factor < 1)) return QString::fromUtf8(text.data(), int(text.size()));
+    std::string result;
+    result.reserve(text.size());
+    std::size_t copied = 0;
+    for (std::size_t unit = text.find("px"); unit != std::string_view::npos;
+         unit = text.find("px", unit + 2)) {
+        std::size_t start = unit;
+        while (start > copied && text[start - 1] >= '0' && text[start - 1] <= '9') --start;
+        int pixels = 0;
+        const auto [end, error] = std::from_chars(text.data() + start, text.data() + unit, pixels);
+        if (start == unit || error != std::errc() || end != text.data() + unit) continue;
+        const int length = pixels > 0 ? std::max(1, int(std::lround(pixels * factor))) : 0;
+        char digits[16];
+        const auto written = std::to_chars(digits, digits + sizeof digits, length);
+        result.append(text.substr(copied, start - copied));
+        result.append(digits, written.ptr);
+        copied = unit;
+    }
+    result.append(text.substr(copied));
+    return QString::fromStdString(result);
+}
 
 }  // namespace themes
