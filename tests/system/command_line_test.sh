@@ -6,7 +6,7 @@
 # a -platform that cannot start is named as such.
 # Then on virtual X servers: -display names the server the window opens on, whatever DISPLAY says,
 # and that server's Xft.dpi decides the scale; a start without XDG_RUNTIME_DIR prints nothing; Xft.dpi
-# values no desktop has are kept within 48..480 dpi; and a data folder with huge pictures and a
+# values no desktop has are kept within 96..480 dpi; and a data folder with huge pictures and a
 # VERSION linked to /proc/self/maps still gives a window with a short title and an About window.
 # Usage: command_line_test.sh <build folder>
 set -euo pipefail
