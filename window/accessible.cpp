@@ -11,7 +11,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
-
 #include <utility>
 
 namespace accessible {
@@ -30,7 +29,7 @@ bool is_corner_button(QAbstractButton* button) {
 }
 
 class CornerButtonInterface : public QAccessibleWidget {
-public:
+  public:
     explicit CornerButtonInterface(QAbstractButton* button)
         : QAccessibleWidget(button, QAccessible::Button) {}
 
@@ -53,7 +52,7 @@ public:
 
 // The window's own children, then the corner button when there is one.
 class WindowInterface : public QAccessibleWidget {
-public:
+  public:
     explicit WindowInterface(QMainWindow* window) : QAccessibleWidget(window, QAccessible::Window) {}
 
     int childCount() const override {
@@ -86,7 +85,7 @@ constexpr char kEditedByTyping[] = "veskaroEditedByTyping";
 // A read-only widget that typing edits is told to be editable, so that a screen reader takes what
 // a key inserts as that key's doing, as in any other text field.
 class TextFieldInterface : public QAccessibleWidget, public QAccessibleTextInterface {
-public:
+  public:
     explicit TextFieldInterface(QTextEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText) {}
 
     void* interface_cast(QAccessible::InterfaceType type) override {
@@ -148,7 +147,8 @@ public:
     }
     int characterCount() const override { return int(edit()->toPlainText().size()); }
 
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const override {
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
+                         int* end) const override {
         *start = *end = -1;
         const int length = characterCount();
         if (offset == -2) offset = cursorPosition();  // the caret's offset
@@ -171,7 +171,7 @@ public:
         const int before = *start - 1;
         *start = *end = -1;
         return before >= 0 && boundary != QAccessible::NoBoundary ? textAtOffset(before, boundary, start, end)
-                                                                   : QString();
+                                                                  : QString();
     }
     QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
                             int* end) const override {
@@ -201,7 +201,7 @@ public:
         return QString();
     }
 
-private:
+  private:
     QTextEdit* edit() const { return static_cast<QTextEdit*>(widget()); }
     int bounded(int offset) const { return qBound(0, offset, characterCount()); }
 };
@@ -212,7 +212,7 @@ const QString kNoticeName = QStringLiteral("veskaroNotice");
 // A notification without pixels, for Qt without announcements: screen readers speak a
 // notification's name when it shows.
 class Notice : public QWidget {
-public:
+  public:
     explicit Notice(QWidget* window) : QWidget(window) {
         setObjectName(kNoticeName);
         setFixedSize(0, 0);
@@ -230,16 +230,27 @@ QAccessibleInterface* factory(const QString&, QObject* object) {
     if (auto* window = qobject_cast<QMainWindow*>(object)) return new WindowInterface(window);
     if (auto* edit = qobject_cast<QTextEdit*>(object)) return new TextFieldInterface(edit);
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0) && QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-    if (auto* notice = dynamic_cast<Notice*>(object)) return new QAccessibleWidget(notice, QAccessible::Notification);
+    if (auto* notice = dynamic_cast<Notice*>(object))
+        return new QAccessibleWidget(notice, QAccessible::Notification);
 #endif
     return nullptr;
 }
 
 // Keys Qt names by the character they type, and the short forms of its names, as words.
 constexpr std::pair<const char*, const char*> kSpokenNames[] = {
-    {"(", "left parenthesis"}, {")", "right parenthesis"}, {".", "full stop"}, {",", "comma"},
-    {"+", "plus"}, {"-", "minus"}, {"*", "asterisk"}, {"/", "slash"}, {"%", "percent"},
-    {"^", "circumflex"}, {"!", "exclamation mark"}, {"Esc", "Escape"}, {"Del", "Delete"},
+    {"(", "left parenthesis"},
+    {")", "right parenthesis"},
+    {".", "full stop"},
+    {",", "comma"},
+    {"+", "plus"},
+    {"-", "minus"},
+    {"*", "asterisk"},
+    {"/", "slash"},
+    {"%", "percent"},
+    {"^", "circumflex"},
+    {"!", "exclamation mark"},
+    {"Esc", "Escape"},
+    {"Del", "Delete"},
 };
 
 // While edit_text runs: the object whose text changes Qt's notices are held back for, and the

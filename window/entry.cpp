@@ -1,7 +1,6 @@
 #include "entry.h"
 
 #include <QRegularExpression>
-
 #include <algorithm>
 #include <vector>
 
@@ -189,15 +188,17 @@ QString rewrite_hint(const QString& pasted, int at, const Key& replaced) {
         while (glyph > 0 && pasted.at(glyph - 1).isSpace()) --glyph;
         int start = glyph - replaced.symbol.size();
         if (short_text && start >= 0 && QStringView(pasted).mid(start).startsWith(replaced.symbol)) {
-            while (start > 0 && (is_ascii_digit(pasted.at(start - 1)) || pasted.at(start - 1) == '.')) --start;
+            while (start > 0 && (is_ascii_digit(pasted.at(start - 1)) || pasted.at(start - 1) == '.'))
+                --start;
             if (start < glyph - replaced.symbol.size()) {
                 return QStringLiteral("put \"%1\" and its operand in parentheses: %2.")
-                    .arg(replaced.symbol,
-                         (pasted.left(start) + '(' + pasted.mid(start, glyph - start) + ')' + pasted.mid(glyph))
-                             .trimmed());
+                    .arg(replaced.symbol, (pasted.left(start) + '(' + pasted.mid(start, glyph - start) + ')' +
+                                           pasted.mid(glyph))
+                                              .trimmed());
             }
         }
-        return QStringLiteral("put \"%1\" and its operand in parentheses, as in (5%1)+3.").arg(replaced.symbol);
+        return QStringLiteral("put \"%1\" and its operand in parentheses, as in (5%1)+3.")
+            .arg(replaced.symbol);
     }
     const int number = number_length(pasted, at + 1);
     if ((c == '-' || c == '+') && number > 0) {
@@ -230,8 +231,9 @@ QString glued_minus_hint(const QString& typed, const QString& pasted, int at, co
         operand = length > 0 ? pasted.mid(from, length) : QStringLiteral("2");
     }
     const QString inner = base + symbol + operand;
-    return QStringLiteral("\"-%1\" usually means -(%1), but this calculator would take (-%2)%3%4; write "
-                          "-(%1) or (-%2)%3%4.")
+    return QStringLiteral(
+               "\"-%1\" usually means -(%1), but this calculator would take (-%2)%3%4; write "
+               "-(%1) or (-%2)%3%4.")
         .arg(inner, base, symbol, operand);
 }
 
@@ -284,16 +286,18 @@ Paste paste(const QString& text, const QString& pasted_text, bool finished_resul
         // opening the display, a minus glued to a number is its sign, as a result shows it.
         const bool opening = head.isEmpty() && is_blank(t) && !finished;
         const bool signed_number = c == '-' && opening && number_length(pasted, at + 1) > 0;
-        const int length = number_length(pasted, at) + (signed_number ? number_length(pasted, at + 1) + 1 : 0);
+        const int length =
+            number_length(pasted, at) + (signed_number ? number_length(pasted, at + 1) + 1 : 0);
         if (length > 0) {
             const QString before = finished ? QString() : t;
             for (int comma = pasted.indexOf(',', at); comma >= 0 && comma < at + length;
                  comma = pasted.indexOf(',', comma + 1)) {
                 if (may_group_thousands(before + pasted.mid(at, comma - at), pasted, comma)) {
-                    return refuse(comma, QStringLiteral("the comma in \"%1\" may group thousands or be a decimal "
-                                                        "point; write the number without it, or with \".\" "
-                                                        "for a decimal point.")
-                                             .arg(pasted.mid(at, length)));
+                    return refuse(comma,
+                                  QStringLiteral("the comma in \"%1\" may group thousands or be a decimal "
+                                                 "point; write the number without it, or with \".\" "
+                                                 "for a decimal point.")
+                                      .arg(pasted.mid(at, length)));
                 }
             }
             t = before + pasted.mid(at, length).replace(',', '.');
@@ -308,8 +312,9 @@ Paste paste(const QString& text, const QString& pasted_text, bool finished_resul
         }
         const Key* key = find_key(label);
         if (const Key* replaced = replaced_operator(t, *key, finished)) {
-            return refuse(at, QStringLiteral("\"%1\" would replace the \"%2\" before it, as typing does; %3")
-                                  .arg(pasted.mid(at, size), replaced->symbol, rewrite_hint(pasted, at, *replaced)));
+            return refuse(
+                at, QStringLiteral("\"%1\" would replace the \"%2\" before it, as typing does; %3")
+                        .arg(pasted.mid(at, size), replaced->symbol, rewrite_hint(pasted, at, *replaced)));
         }
         if (negative_glued && (key->symbol == QLatin1String("^") || key->kind == KeyKind::postfix)) {
             return refuse(at, glued_minus_hint(head + t, pasted, at, key->symbol));
@@ -320,7 +325,8 @@ Paste paste(const QString& text, const QString& pasted_text, bool finished_resul
         at += size;
     }
     if (head.size() + t.size() > kMaxExpressionLength) {
-        out.refusal = QStringLiteral("the expression would be longer than %1 characters.").arg(kMaxExpressionLength);
+        out.refusal =
+            QStringLiteral("the expression would be longer than %1 characters.").arg(kMaxExpressionLength);
         return out;
     }
     out.text = head + t;
@@ -335,8 +341,8 @@ bool is_display_form(const QString& text) {
     static const QRegularExpression form(QString::fromUtf8(
         "^(?>(?>(?>[-+\\x{00D7}\\x{00F7}%^\\x{221A}!()]|ln)(?>[-+]?[0-9.]+(?>e[-+]?[0-9.]*)?|[-+])?"
         "|[-+]?[0-9.]+(?>e[-+]?[0-9.]*)?)(?: |$))*$"));
-    return text.size() <= kMaxExpressionLength && !text.startsWith(' ') && !text.contains(QLatin1String("  ")) &&
-           form.match(text).hasMatch();
+    return text.size() <= kMaxExpressionLength && !text.startsWith(' ') &&
+           !text.contains(QLatin1String("  ")) && form.match(text).hasMatch();
 }
 
 bool is_blank(const QString& text) {

@@ -21,7 +21,8 @@ std::string integral_text(double value) {
     if (value == 0) return "0";  // negative zero too
     Buffer buf;
     // Precision 0 in fixed form writes the exact value: a double's integer digits are all exact.
-    const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed, 0);
+    const auto [end, ec] =
+        std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed, 0);
     if (ec != std::errc()) throw EvaluationError("Result cannot be written");
     return std::string(buf.data(), end);
 }
@@ -42,7 +43,8 @@ double rounded_to_places(double value) {
 // The shortest numeral reading back as `value`, plain or scientific by its exponent.
 std::string shortest_text(double value) {
     Buffer buf;
-    const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::scientific);
+    const auto [end, ec] =
+        std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::scientific);
     if (ec != std::errc()) throw EvaluationError("Result cannot be written");
     const std::string sci(buf.data(), end);  // "-d.ddde-05"
 

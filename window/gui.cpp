@@ -19,7 +19,6 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <exception>
 #include <functional>
@@ -61,7 +60,8 @@ constexpr std::size_t kUndoSteps = 100;
 // Runs `action` on a middle click on the watched widget, where a desktop pastes its primary selection.
 class MiddleClick : public QObject {
   public:
-    MiddleClick(QObject* parent, std::function<void()> action) : QObject(parent), action_(std::move(action)) {}
+    MiddleClick(QObject* parent, std::function<void()> action)
+        : QObject(parent), action_(std::move(action)) {}
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -92,7 +92,7 @@ QString title_text(QString text) { return text.replace(QLatin1String("[*]"), QLa
 // their key labels. Presses held down repeat. Only the active window gets key presses, and a modal
 // box or an open menu is a window of its own, so the keys act only while the window is active.
 class TypedKeys : public QObject {
-public:
+  public:
     TypedKeys(QObject* window, std::function<void(const QString&)> enter)
         : QObject(window), enter(std::move(enter)) {}
 
@@ -107,7 +107,7 @@ public:
         return true;
     }
 
-private:
+  private:
     const std::function<void(const QString&)> enter;
 };
 
@@ -354,7 +354,8 @@ void CalculatorGUI::paste_from(QClipboard::Mode mode) {
     }
     const entry::Paste typed = entry::paste(before.text, pasted, new_calculation);
     if (!typed.refusal.isEmpty()) {
-        QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("Cannot paste:\n") + typed.refusal);
+        QMessageBox::critical(this, QStringLiteral("Error"),
+                              QStringLiteral("Cannot paste:\n") + typed.refusal);
         return;
     }
     new_calculation = typed.finished_result;
@@ -398,7 +399,9 @@ void CalculatorGUI::restore(const Step& step) {
 
 void CalculatorGUI::quit() { close(); }
 
-void CalculatorGUI::update_display(const QString& text, bool align_left) { show_text(text, align_left, false); }
+void CalculatorGUI::update_display(const QString& text, bool align_left) {
+    show_text(text, align_left, false);
+}
 
 void CalculatorGUI::show_text(const QString& text, bool align_left, bool whole) {
     const QString shown = display->toPlainText();
@@ -432,9 +435,7 @@ void CalculatorGUI::show_text(const QString& text, bool align_left, bool whole) 
     display->setTextCursor(cursor);
 }
 
-void CalculatorGUI::show_help() {
-    QMessageBox::information(this, QStringLiteral("Guide"), texts::guide());
-}
+void CalculatorGUI::show_help() { QMessageBox::information(this, QStringLiteral("Guide"), texts::guide()); }
 
 void CalculatorGUI::show_controls() {
     QMessageBox::information(this, QStringLiteral("Controls"), texts::controls());
@@ -486,7 +487,8 @@ void CalculatorGUI::toggle_theme(bool checked) {
                                          : QStringLiteral("Switch to dark appearance"));
     // Told when switched, not when the window starts dark.
     if (isVisible()) {
-        accessible::announce(this, checked ? QStringLiteral("Dark appearance") : QStringLiteral("Light appearance"));
+        accessible::announce(
+            this, checked ? QStringLiteral("Dark appearance") : QStringLiteral("Light appearance"));
     }
 }
 

@@ -6,7 +6,6 @@
 #include <QMainWindow>
 #include <QMargins>
 #include <QString>
-
 #include <deque>
 
 #include "resources.h"
@@ -23,7 +22,7 @@ class QWidget;
 class CalculatorGUI : public QMainWindow {
     Q_OBJECT
 
-public:
+  public:
     // Finds its data files (the version text, the images) from the program's own folder.
     CalculatorGUI();
     // Reads its data files from `data`.
@@ -46,7 +45,7 @@ public:
     void set_drawing_scale(double factor);
     double drawing_scale() const { return scale; }
 
-private:
+  private:
     void initUI();
     // Hands the keys of the keyboard table on to on_button_click as they are pressed.
     void setup_shortcuts();

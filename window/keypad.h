@@ -1,10 +1,10 @@
 #pragma once
 
-#include <array>
+#include <QtCore/qnamespace.h>
 
 #include <QKeySequence>
 #include <QString>
-#include <QtCore/qnamespace.h>
+#include <array>
 
 #include "glyphs.h"
 
@@ -86,13 +86,24 @@ struct KeyboardShortcut {
 };
 
 inline constexpr std::array<KeyboardShortcut, 28> kKeyboard{{
-    {"0", Qt::Key_unknown, "0"}, {"1", Qt::Key_unknown, "1"}, {"2", Qt::Key_unknown, "2"},
-    {"3", Qt::Key_unknown, "3"}, {"4", Qt::Key_unknown, "4"}, {"5", Qt::Key_unknown, "5"},
-    {"6", Qt::Key_unknown, "6"}, {"7", Qt::Key_unknown, "7"}, {"8", Qt::Key_unknown, "8"},
-    {"9", Qt::Key_unknown, "9"}, {".", Qt::Key_unknown, "."}, {"+", Qt::Key_unknown, "+"},
-    {"-", Qt::Key_unknown, "-"}, {"*", Qt::Key_unknown, glyph::times},
-    {"/", Qt::Key_unknown, glyph::divide}, {"%", Qt::Key_unknown, "%"},
-    {"^", Qt::Key_unknown, glyph::power_key}, {"(", Qt::Key_unknown, "("},
+    {"0", Qt::Key_unknown, "0"},
+    {"1", Qt::Key_unknown, "1"},
+    {"2", Qt::Key_unknown, "2"},
+    {"3", Qt::Key_unknown, "3"},
+    {"4", Qt::Key_unknown, "4"},
+    {"5", Qt::Key_unknown, "5"},
+    {"6", Qt::Key_unknown, "6"},
+    {"7", Qt::Key_unknown, "7"},
+    {"8", Qt::Key_unknown, "8"},
+    {"9", Qt::Key_unknown, "9"},
+    {".", Qt::Key_unknown, "."},
+    {"+", Qt::Key_unknown, "+"},
+    {"-", Qt::Key_unknown, "-"},
+    {"*", Qt::Key_unknown, glyph::times},
+    {"/", Qt::Key_unknown, glyph::divide},
+    {"%", Qt::Key_unknown, "%"},
+    {"^", Qt::Key_unknown, glyph::power_key},
+    {"(", Qt::Key_unknown, "("},
     {")", Qt::Key_unknown, ")"},
     {nullptr, Qt::Key_Comma, "."},
     {nullptr, Qt::Key_Exclam, "n!"},

@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QString>
-
 #include <memory>
 
 #include "glyphs.h"
@@ -41,9 +40,12 @@ QString expression_of_length(int length) {
 QString expression_of_tokens(int tokens) {
     const QString times = QString::fromUtf8(glyph::times);
     const QString divide = QString::fromUtf8(glyph::divide);
-    const QStringList unit = {QStringLiteral("("), QStringLiteral("3"), QStringLiteral("+"), QStringLiteral("4"),
-                              QStringLiteral(")"), times, QStringLiteral("2"), QStringLiteral("-"),
-                              QStringLiteral("5"), divide, QStringLiteral("7"), QStringLiteral("+")};
+    const QStringList unit = {QStringLiteral("("), QStringLiteral("3"),
+                              QStringLiteral("+"), QStringLiteral("4"),
+                              QStringLiteral(")"), times,
+                              QStringLiteral("2"), QStringLiteral("-"),
+                              QStringLiteral("5"), divide,
+                              QStringLiteral("7"), QStringLiteral("+")};
     QStringList parts;
     while (parts.size() + unit.size() < tokens) parts += unit;
     while (parts.size() < tokens - 1) parts << QStringLiteral("1") << QStringLiteral("+");
@@ -92,9 +94,12 @@ void BM_Evaluate(benchmark::State& state, bool repaint) {
 
 }  // namespace
 
-#define KEY_BENCHMARK(name, label, repaint)                                               \
-    BENCHMARK_CAPTURE(BM_Key, name, label, repaint)                                       \
-        ->Arg(10)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN)                       \
+#define KEY_BENCHMARK(name, label, repaint)         \
+    BENCHMARK_CAPTURE(BM_Key, name, label, repaint) \
+        ->Arg(10)                                   \
+        ->Arg(1000)                                 \
+        ->Arg(10000)                                \
+        ->Complexity(benchmark::oN)                 \
         ->Unit(benchmark::kMicrosecond)
 
 KEY_BENCHMARK(digit, "7", false);
@@ -103,7 +108,12 @@ KEY_BENCHMARK(operator, "+", false);
 KEY_BENCHMARK(operator_repaint, "+", true);
 KEY_BENCHMARK(delete, "DEL", false);
 KEY_BENCHMARK(delete_repaint, "DEL", true);
-BENCHMARK(BM_UpdateDisplay)->Arg(10)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UpdateDisplay)
+    ->Arg(10)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Evaluate, equals_1000_tokens, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Evaluate, equals_1000_tokens_repaint, true)->Unit(benchmark::kMicrosecond);
 

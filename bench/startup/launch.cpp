@@ -4,8 +4,13 @@
 // one line, the last being the processor time its threads had used by the time of the map, which
 // a busy machine disturbs less than the wall-clock time.
 // The same launcher starts every program measured, so its own overhead is the same for all.
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <charconv>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -13,12 +18,6 @@
 #include <fstream>
 #include <string>
 #include <thread>
-#include <charconv>
-#include <chrono>
-
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -44,7 +43,8 @@ long resident_kib(pid_t pid) {
 long long cpu_nanoseconds(pid_t pid) {
     long long total = 0;
     std::error_code error;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
         std::ifstream schedstat(task.path() / "schedstat");
         std::string field;
         if (!(schedstat >> field)) continue;
@@ -76,7 +76,8 @@ int main(int argc, char* argv[]) {
     // Without a window manager a top-level window is a child of the root: its map is reported here.
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_request_check(connection, xcb_change_window_attributes_checked(connection, root, XCB_CW_EVENT_MASK, &mask));
+    xcb_request_check(connection,
+                      xcb_change_window_attributes_checked(connection, root, XCB_CW_EVENT_MASK, &mask));
 
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
@@ -120,8 +121,9 @@ int main(int argc, char* argv[]) {
     xcb_disconnect(connection);
     if (!mapped || kib < 0 || ended_early) {
         const std::string what = !ended_early ? "mapped no window in time"
-                                 : WIFSIGNALED(status) ? "was killed by signal " + std::to_string(WTERMSIG(status))
-                                                       : "exited with status " + std::to_string(WEXITSTATUS(status));
+                                 : WIFSIGNALED(status)
+                                     ? "was killed by signal " + std::to_string(WTERMSIG(status))
+                                     : "exited with status " + std::to_string(WEXITSTATUS(status));
         std::fputs(("startup_launch: " + std::string(argv[1]) + " " + what + "\n").c_str(), stderr);
         return 1;
     }

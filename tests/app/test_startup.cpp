@@ -178,9 +178,9 @@ QString start_x_server() {
     x_server = new QProcess;
     // Xvfb picks a free display and writes its number once it accepts clients.
     // -noreset: a server that resets as its last client leaves refuses the next one meanwhile.
-    x_server->start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                             QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                             QStringLiteral("-noreset")});
+    x_server->start(QStringLiteral("Xvfb"),
+                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                     QStringLiteral("tcp"), QStringLiteral("-noreset")});
     if (!x_server->waitForStarted()) return {};
     while (!x_server->canReadLine() && x_server->waitForReadyRead(30000)) {
     }

@@ -1,6 +1,7 @@
 // Arbitrary doubles through the result formatter. A non-finite value must throw
 // EvaluationError; a finite one must give a number token that reads back as the value itself
 // (integral values, every digit exact) or as the value rounded to 10 decimal places.
+#include <boost/multiprecision/cpp_int.hpp>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -9,8 +10,6 @@
 #include <cstring>
 #include <string>
 #include <system_error>
-
-#include <boost/multiprecision/cpp_int.hpp>
 
 #include "evaluation_error.h"
 #include "format.h"

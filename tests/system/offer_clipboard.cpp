@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTimer>
-
 #include <cstdio>
 
 int main(int argc, char** argv) {

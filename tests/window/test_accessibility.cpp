@@ -1,12 +1,10 @@
 // What a screen reader reads: the names of the keys and the theme button, the keys their
 // descriptions name (each typed to see that it does what a click does), and the display's name
 // and text.
-#include <QtTest>
-
 #include <QAccessible>
 #include <QPushButton>
 #include <QTextEdit>
-
+#include <QtTest>
 #include <functional>
 
 #include "accessible.h"
@@ -17,7 +15,7 @@
 class TestAccessibility : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init();
     void cleanup();
     void buttons_data();
@@ -26,7 +24,7 @@ private slots:
     void theme_button_follows_the_appearance();
     void display();
 
-private:
+  private:
     QPushButton* button_labelled(const QString& label) const;
     QString after(const std::function<void()>& act);
 

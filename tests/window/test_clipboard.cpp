@@ -1,11 +1,9 @@
 // Copy, paste and quit: the window's standard edit keys.
-#include <QtTest>
-
 #include <QClipboard>
 #include <QMimeData>
 #include <QRandomGenerator>
 #include <QTextEdit>
-
+#include <QtTest>
 #include <cmath>
 #include <optional>
 
@@ -18,7 +16,7 @@
 class TestClipboard : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init();
     void cleanup();
     void round_trip_data();
@@ -38,7 +36,7 @@ private slots:
     void every_standard_key_works();
     void quit_closes_the_window();
 
-private:
+  private:
     void press(const QString& labels);  // key labels separated by spaces
     QString shown() const { return display->toPlainText(); }
 
@@ -186,9 +184,10 @@ void TestClipboard::paste_types_data() {
     QTest::newRow("comma after a leading zero") << "" << "0,500" << "0.500";
     QTest::newRow("minus and parenthesis on empty") << "" << "-(2)" << "0 - ( 2 ) ";
     QTest::newRow("exponent number") << "" << "2.5e-07+1" << "2.5e-07 + 1";
-    QTest::newRow("the longest paste") << "" << QString(entry::kMaxPasteLength, '1') << QString(entry::kMaxPasteLength, '1');
-    QTest::newRow("a long expression") << "" << QString("(1+2)*").repeated(1000) + "3"
-                                       << u("( 1 + 2 ) × ").repeated(1000) + "3";
+    QTest::newRow("the longest paste")
+        << "" << QString(entry::kMaxPasteLength, '1') << QString(entry::kMaxPasteLength, '1');
+    QTest::newRow("a long expression")
+        << "" << QString("(1+2)*").repeated(1000) + "3" << u("( 1 + 2 ) × ").repeated(1000) + "3";
 }
 
 void TestClipboard::paste_types() {
@@ -350,8 +349,8 @@ void TestClipboard::undo_and_redo() {
     press("C");
 
     // Each key press, the paste, the evaluation and the clear is one step back.
-    const std::pair<QString, bool> back[] = {{"15", true}, {"12 + 3", false}, {"12 + ", false}, {"12", false},
-                                             {"1", false},  {"", false}};
+    const std::pair<QString, bool> back[] = {{"15", true},  {"12 + 3", false}, {"12 + ", false},
+                                             {"12", false}, {"1", false},      {"", false}};
     for (const auto& [text, result] : back) {
         undo();
         QCOMPARE(shown(), text);
@@ -430,11 +429,16 @@ class Reading {
         std::optional<double> v = unary();
         while (v) {
             QChar op;
-            if (take('*')) op = '*';
-            else if (take('/')) op = '/';
-            else if (take('%')) op = '%';
-            else if (at_ < s_.size() && s_.at(at_) == '(') op = '(';  // implied product
-            else break;
+            if (take('*'))
+                op = '*';
+            else if (take('/'))
+                op = '/';
+            else if (take('%'))
+                op = '%';
+            else if (at_ < s_.size() && s_.at(at_) == '(')
+                op = '(';  // implied product
+            else
+                break;
             const auto r = unary();
             if (!r || ((op == '/' || op == '%') && *r == 0)) return std::nullopt;
             v = op == '/' ? *v / *r : op == '%' ? *v - *r * std::floor(*v / *r) : *v * *r;
@@ -480,7 +484,8 @@ class Reading {
         int end = at_;
         while (end < s_.size() && (s_.at(end).isDigit() || s_.at(end) == '.' || s_.at(end) == ',')) ++end;
         const std::string digits = s_.mid(at_, end - at_).replace(',', '.').toStdString();
-        if (digits.empty() || digits == "." || std::count(digits.begin(), digits.end(), '.') > 1) return std::nullopt;
+        if (digits.empty() || digits == "." || std::count(digits.begin(), digits.end(), '.') > 1)
+            return std::nullopt;
         at_ = end;
         return std::stod(digits);
     }
@@ -494,15 +499,16 @@ class Reading {
 // Many random typed formulas: whenever a paste takes one, "=" gives the value it usually means,
 // or fails where it has none; a paste never turns it into another number.
 void TestClipboard::typed_texts_keep_their_meaning() {
-    const QStringList pieces = {"1", "2", "3", "7", "12", "0.5", "2,5", "1,500", "+", "-", u("\u2212"), "*", "/",
-                                "%", "^", "(", "(", ")", ")", "!", "ln(", " ", "**"};
+    const QStringList pieces = {"1", "2", "3", "7", "12", "0.5", "2,5", "1,500", "+",   "-", u("\u2212"), "*",
+                                "/", "%", "^", "(", "(",  ")",   ")",   "!",     "ln(", " ", "**"};
     QRandomGenerator random(25);
     ModalCatcher catcher;
     int taken = 0;
     int valued = 0;
     for (int run = 0; run < 3000; ++run) {
         QString text;
-        for (int count = random.bounded(1, 10); count > 0; --count) text += pieces.at(random.bounded(pieces.size()));
+        for (int count = random.bounded(1, 10); count > 0; --count)
+            text += pieces.at(random.bounded(pieces.size()));
         if (random.bounded(4) == 0) text += '=';
         // An empty display puts a zero before a leading operator: no usual reading to compare with.
         if (text.trimmed().isEmpty() || QString("+*/%^!)=").contains(text.trimmed().at(0))) continue;
@@ -521,7 +527,8 @@ void TestClipboard::typed_texts_keep_their_meaning() {
         if (!text.endsWith('=')) window->on_button_click("=");
         const std::optional<double> meant = Reading(text).value();
         const bool failed = !catcher.boxes.isEmpty();
-        const QString what = text + " -> " + pasted + " -> " + (failed ? catcher.boxes.first().text : shown());
+        const QString what =
+            text + " -> " + pasted + " -> " + (failed ? catcher.boxes.first().text : shown());
         if (!meant) {
             QVERIFY2(failed, qPrintable(what));
             continue;
@@ -530,10 +537,12 @@ void TestClipboard::typed_texts_keep_their_meaning() {
         QVERIFY2(!failed, qPrintable(what));
         bool number = false;
         const double value = shown().toDouble(&number);  // QString reads numbers in the C locale
-        QVERIFY2(number && std::fabs(value - *meant) <= 1e-9 * std::max(1.0, std::fabs(*meant)), qPrintable(what));
+        QVERIFY2(number && std::fabs(value - *meant) <= 1e-9 * std::max(1.0, std::fabs(*meant)),
+                 qPrintable(what));
     }
     // The check saw enough texts taken and evaluated to mean something.
-    QVERIFY2(taken > 300 && valued > 150, qPrintable(QString("%1 taken, %2 with a value").arg(taken).arg(valued)));
+    QVERIFY2(taken > 300 && valued > 150,
+             qPrintable(QString("%1 taken, %2 with a value").arg(taken).arg(valued)));
 }
 
 void TestClipboard::every_standard_key_works() {

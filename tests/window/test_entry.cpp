@@ -1,7 +1,6 @@
 // The entry rules: how each key label edits the display text.
-#include <QtTest>
-
 #include <QRandomGenerator>
+#include <QtTest>
 
 #include "entry.h"
 #include "keypad.h"
@@ -9,7 +8,7 @@
 class TestEntry : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void apply_keys_data();
     void apply_keys();
     void engine_tokens_data();

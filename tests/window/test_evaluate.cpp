@@ -1,9 +1,7 @@
 // The "=" command through the window: results, their alignment, and the error box.
-#include <QtTest>
-
 #include <QScrollBar>
 #include <QTextEdit>
-
+#include <QtTest>
 #include <algorithm>
 #include <clocale>
 #include <string_view>
@@ -15,7 +13,7 @@
 class TestEvaluate : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase();
     void init();
     void cleanup();
@@ -25,7 +23,7 @@ private slots:
     void results_continue();
     void width_decides_alignment();
 
-private:
+  private:
     void use_locale(const QByteArray& name);
     QString press(const QString& label);
 
@@ -147,7 +145,8 @@ void TestEvaluate::equals_data() {
         {"stray operand, then a missing operand", "( 2 ) 3 + × ", "Not enough operands for +", true},
         {"stray operand, then an open parenthesis", "( 2 ) 3 + ( ", "Mismatched parenthesis", true},
         // ln and n! on either side of their operand, in a sound shape.
-        {"ln twice before: the engine sends the first on alone", "ln ln 5", "Not enough operands for ln", true},
+        {"ln twice before: the engine sends the first on alone", "ln ln 5", "Not enough operands for ln",
+         true},
         {"ln twice after", "5 ln ln ", "0.4758849953", false},
         {"ln after, then an operator", "5 ln + 1", "2.6094379124", false},
         {"factorial after, then an operator", "3 ! × 2", "12", false},
@@ -237,7 +236,8 @@ void TestEvaluate::results_continue_data() {
     QTest::newRow("scientific result is stable") << "1 ÷ 100000" << QStringList{"=", "="} << "1e-05";
     QTest::newRow("negative result is stable") << "0 - 5" << QStringList{"=", "="} << "-5";
     QTest::newRow("after an error keys append") << "2 + " << QStringList{"=", "3", "="} << "5";
-    QTest::newRow("factorial first keeps the zero fill to mend") << "" << QStringList{"n!", "5", "="} << "0 ! 5";
+    QTest::newRow("factorial first keeps the zero fill to mend")
+        << "" << QStringList{"n!", "5", "="} << "0 ! 5";
     QTest::newRow("delete a result digit") << "12 × 12" << QStringList{"=", "DEL", "5", "="} << "145";
 }
 
@@ -256,7 +256,8 @@ void TestEvaluate::width_decides_alignment() {
     // 2^200 has 61 digits, wider than the display: shown from its first digit.
     window->update_display(u("2 ^ 200"));
     press("=");
-    QCOMPARE(display->toPlainText(), QString("1606938044258990275541962092341162602522202993782792835301376"));
+    QCOMPARE(display->toPlainText(),
+             QString("1606938044258990275541962092341162602522202993782792835301376"));
     QCOMPARE(display->alignment(), Qt::AlignLeft);
     QCOMPARE(display->textCursor().position(), 0);
     QCOMPARE(display->horizontalScrollBar()->value(), display->horizontalScrollBar()->minimum());

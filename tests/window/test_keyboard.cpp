@@ -1,8 +1,7 @@
 // Typing on the window: every mapped key and the keys that must do nothing.
-#include <QtTest>
-
 #include <QKeyEvent>
 #include <QTextEdit>
+#include <QtTest>
 
 #include "gui.h"
 #include "keypad.h"
@@ -12,7 +11,7 @@
 class TestKeyboard : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase();
     void cleanupTestCase();
     void typing_data();
@@ -22,7 +21,7 @@ private slots:
     void presses_on_the_display_data();
     void presses_on_the_display();
 
-private:
+  private:
     CalculatorGUI* window = nullptr;
 };
 
@@ -110,7 +109,8 @@ void TestKeyboard::key_presses_data() {
     QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << keypad << true << "=";
     QTest::newRow("plus made by Shift") << int(Qt::Key_Plus) << shift << true << "+";
     QTest::newRow("exclamation mark made by Shift") << int(Qt::Key_Exclam) << shift << true << "n!";
-    QTest::newRow("asterisk made by Shift") << int(Qt::Key_Asterisk) << shift << true << QString::fromUtf8("×");
+    QTest::newRow("asterisk made by Shift")
+        << int(Qt::Key_Asterisk) << shift << true << QString::fromUtf8("×");
     QTest::newRow("parenthesis made by Shift") << int(Qt::Key_ParenLeft) << shift << true << "(";
     QTest::newRow("Shift on a sent plus") << int(Qt::Key_Plus) << shift << false << "";
     QTest::newRow("Shift with keypad plus") << int(Qt::Key_Plus) << (shift | keypad) << true << "";
@@ -143,14 +143,15 @@ void TestKeyboard::presses_on_the_display_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("presses");  // the first and its repeats
+    QTest::addColumn<int>("presses");      // the first and its repeats
     QTest::addColumn<QString>("display");  // after "1"
 
-    QTest::newRow("plus with Shift") << int(Qt::Key_Plus) << Qt::KeyboardModifiers(Qt::ShiftModifier) << "+" << 1
-                                     << "1 + ";
+    QTest::newRow("plus with Shift") << int(Qt::Key_Plus) << Qt::KeyboardModifiers(Qt::ShiftModifier) << "+"
+                                     << 1 << "1 + ";
     QTest::newRow("held digit") << int(Qt::Key_2) << Qt::KeyboardModifiers() << "2" << 3 << "1222";
     QTest::newRow("held Backspace") << int(Qt::Key_Backspace) << Qt::KeyboardModifiers() << "" << 2 << "";
-    QTest::newRow("capital S") << int(Qt::Key_S) << Qt::KeyboardModifiers(Qt::ShiftModifier) << "S" << 1 << "1";
+    QTest::newRow("capital S") << int(Qt::Key_S) << Qt::KeyboardModifiers(Qt::ShiftModifier) << "S" << 1
+                               << "1";
 }
 
 void TestKeyboard::presses_on_the_display() {

@@ -1,13 +1,11 @@
 // The Guide, Controls and About commands.
-#include <QtTest>
-
 #include <QDialog>
 #include <QDir>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QWindow>
-
+#include <QtTest>
 #include <memory>
 
 #include "gui.h"
@@ -18,7 +16,7 @@
 class TestMenus : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init();
     void cleanup();
     void menu_bar_items();
@@ -28,7 +26,7 @@ private slots:
     void version_shown_as_written_data();
     void version_shown_as_written();
 
-private:
+  private:
     std::unique_ptr<QTemporaryDir> data;  // <data>/bin stands for the program's folder
     CalculatorGUI* window = nullptr;
 };
@@ -40,9 +38,11 @@ const char kGuide[] =
     "\n"
     "\u2022 Enter the mathematical expression conventionally (infix).\n"
     "\u2022 Single-operand operations (n!, ln): Enter the number first, then the operator. (e.g., '5 n!')\n"
-    "\u2022 Root operation (\u221a): Behaves like a binary operator, enter in the format 'degree \u221a base'. "
+    "\u2022 Root operation (\u221a): Behaves like a binary operator, enter in the format 'degree \u221a "
+    "base'. "
     "If degree is negative the formula used is base^(1/degree).\n"
-    "\u2022 If you want to enter a negative number or a longer expression into an operation (like \u221a, ln, n!), "
+    "\u2022 If you want to enter a negative number or a longer expression into an operation (like \u221a, "
+    "ln, n!), "
     "use parentheses '()'. (e.g., '3 \u221a (-8)' or 'ln (5+2)').\n"
     "\u2022 'C' clears the entire display, 'DEL' deletes the last character.\n"
     "\u2022 After pressing '=', the expression is evaluated.\n"
@@ -66,12 +66,13 @@ const char kControls[] =
     "\u2022 Ctrl+I : Open About\n";
 
 QString about_info(const QString& version) {
-    return "Version: " + version + QString::fromUtf8(
-                                       "\n\nAuthors:\n"
-                                       "\u2022 Quen Dorvath <qdorvath>\n"
-                                       "\u2022 Lisse Ombrak <lombrak>\n"
-                                       "\u2022 Tavo Renkel <trenkel>\n"
-                                       "\u2022 Fenna Kolvar <fkolvar>\n");
+    return "Version: " + version +
+           QString::fromUtf8(
+               "\n\nAuthors:\n"
+               "\u2022 Quen Dorvath <qdorvath>\n"
+               "\u2022 Lisse Ombrak <lombrak>\n"
+               "\u2022 Tavo Renkel <trenkel>\n"
+               "\u2022 Fenna Kolvar <fkolvar>\n");
 }
 
 }  // namespace
@@ -108,7 +109,8 @@ void TestMenus::commands_data() {
 
     for (const QString how : {"click", "shortcut"}) {
         QTest::addRow("Guide, %s", qPrintable(how)) << how << "Guide" << "Guide" << QString::fromUtf8(kGuide);
-        QTest::addRow("Controls, %s", qPrintable(how)) << how << "Controls" << "Controls" << QString::fromUtf8(kControls);
+        QTest::addRow("Controls, %s", qPrintable(how))
+            << how << "Controls" << "Controls" << QString::fromUtf8(kControls);
         QTest::addRow("About, %s", qPrintable(how)) << how << "About" << "About" << QString();
     }
 }
@@ -131,7 +133,8 @@ void TestMenus::commands() {
             if (candidate->text() == item) action = candidate;
         }
         QVERIFY(action);
-        QTest::mouseClick(window->menuBar(), Qt::LeftButton, {}, window->menuBar()->actionGeometry(action).center());
+        QTest::mouseClick(window->menuBar(), Qt::LeftButton, {},
+                          window->menuBar()->actionGeometry(action).center());
     } else {
         const Qt::Key key = item == "Guide" ? Qt::Key_H : item == "Controls" ? Qt::Key_K : Qt::Key_I;
         QTest::keyClick(display, key, Qt::ControlModifier);

@@ -1,13 +1,12 @@
 // Finding the version text and the images from the program's folder, and reading the images.
-#include <QtTest>
+#include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtEndian>
-
-#include <unistd.h>
+#include <QtTest>
 
 #include "resources.h"
 #include "version_files.h"
@@ -15,7 +14,7 @@
 class TestResources : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void read_version_data();
     void read_version();
     void resource_path();
@@ -35,16 +34,23 @@ void TestResources::read_version_data() {
     QTest::newRow("trimmed") << kAbsent << QByteArray(" \t1.2.3 \n") << kAbsent << "1.2.3";
     QTest::newRow("inner line break kept") << kAbsent << QByteArray("1.0\nbeta\n") << kAbsent << "1.0\nbeta";
     QTest::newRow("parent before program") << kAbsent << QByteArray("1.0") << QByteArray("2.0") << "1.0";
-    QTest::newRow("whitespace only passed over") << kAbsent << QByteArray(" \n\t ") << QByteArray("2.0") << "2.0";
+    QTest::newRow("whitespace only passed over")
+        << kAbsent << QByteArray(" \n\t ") << QByteArray("2.0") << "2.0";
     QTest::newRow("empty passed over") << kAbsent << QByteArray() << QByteArray("2.0") << "2.0";
-    QTest::newRow("invalid UTF-8 passed over") << kAbsent << QByteArray("1.\xff\xfe") << QByteArray("2.0") << "2.0";
-    QTest::newRow("truncated UTF-8 passed over") << kAbsent << QByteArray("1.0\xc3") << QByteArray("2.0") << "2.0";
+    QTest::newRow("invalid UTF-8 passed over")
+        << kAbsent << QByteArray("1.\xff\xfe") << QByteArray("2.0") << "2.0";
+    QTest::newRow("truncated UTF-8 passed over")
+        << kAbsent << QByteArray("1.0\xc3") << QByteArray("2.0") << "2.0";
     QTest::newRow("directory passed over") << kAbsent << kDirectory << QByteArray("2.0") << "2.0";
-    QTest::newRow("non-ASCII text") << kAbsent << QByteArray("2.0-\xce\xb2") << kAbsent << QString::fromUtf8("2.0-β");
-    QTest::newRow("package folder first") << QByteArray("3.0") << QByteArray("1.0") << QByteArray("2.0") << "3.0";
-    QTest::newRow("blank package file passed over") << QByteArray("  ") << QByteArray("1.0") << kAbsent << "1.0";
+    QTest::newRow("non-ASCII text") << kAbsent << QByteArray("2.0-\xce\xb2") << kAbsent
+                                    << QString::fromUtf8("2.0-β");
+    QTest::newRow("package folder first")
+        << QByteArray("3.0") << QByteArray("1.0") << QByteArray("2.0") << "3.0";
+    QTest::newRow("blank package file passed over")
+        << QByteArray("  ") << QByteArray("1.0") << kAbsent << "1.0";
     QTest::newRow("program folder last") << kAbsent << kAbsent << QByteArray("2.0\n") << "2.0";
-    QTest::newRow("every candidate unusable") << QByteArray("\n") << kDirectory << QByteArray("\xff") << "unknown";
+    QTest::newRow("every candidate unusable")
+        << QByteArray("\n") << kDirectory << QByteArray("\xff") << "unknown";
     QTest::newRow("largest accepted file") << kAbsent << padded("1.0", kCap) << kAbsent << "1.0";
     QTest::newRow("one byte over the cap passed over")
         << kAbsent << padded("1.0", kCap + 1) << QByteArray("2.0") << "2.0";
@@ -53,8 +59,8 @@ void TestResources::read_version_data() {
     QTest::newRow("link to a device passed over") << kAbsent << kDeviceLink << QByteArray("2.0") << "2.0";
     QTest::newRow("dangling link passed over") << kAbsent << kDanglingLink << QByteArray("2.0") << "2.0";
     QTest::newRow("unreadable file passed over") << kAbsent << kUnreadable << QByteArray("2.0") << "2.0";
-    QTest::newRow("longest version text") << kAbsent << QByteArray(resources::kMaxVersionLength, 'v') << kAbsent
-                                          << QString(resources::kMaxVersionLength, 'v');
+    QTest::newRow("longest version text") << kAbsent << QByteArray(resources::kMaxVersionLength, 'v')
+                                          << kAbsent << QString(resources::kMaxVersionLength, 'v');
     QTest::newRow("a longer text passed over")
         << kAbsent << QByteArray(resources::kMaxVersionLength + 1, 'v') << QByteArray("2.0") << "2.0";
     QTest::newRow("link to /proc/self/maps, reported empty, passed over")
@@ -122,8 +128,8 @@ QByteArray announced_png(int width, int height) {
     qToBigEndian(quint32(height), header.data() + 4);
     header[8] = 8;  // bits a channel
     header[9] = 6;  // RGBA
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", QByteArray("\x78\x9c", 2)) +
-           chunk("IEND", {});
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) +
+           chunk("IDAT", QByteArray("\x78\x9c", 2)) + chunk("IEND", {});
 }
 
 }  // namespace

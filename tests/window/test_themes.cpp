@@ -1,9 +1,8 @@
 // The dark and light appearances and the switch between them.
-#include <QtTest>
-
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QtTest>
 
 #include "gui.h"
 #include "modal_catcher.h"
@@ -12,7 +11,7 @@
 class TestThemes : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init();
     void cleanup();
     void starts_dark();
@@ -24,7 +23,7 @@ private slots:
     void boxes_follow_the_appearance_data();
     void boxes_follow_the_appearance();
 
-private:
+  private:
     QColor menu_bar_colour() const;
     void switch_by(const QString& how);
 

@@ -1,11 +1,10 @@
 // The built window: title, size, display settings, keypad and update_display.
-#include <QtTest>
-
 #include <QGridLayout>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QtTest>
 
 #include "gui.h"
 #include "resources.h"
@@ -15,7 +14,7 @@
 class TestWindow : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase();
     void init();
     void cleanup();
@@ -25,7 +24,7 @@ private slots:
     void clicks_edit_the_display();
     void update_display_alignment();
 
-private:
+  private:
     QTemporaryDir data;  // <data>/bin stands for the program's folder
     CalculatorGUI* window = nullptr;
     QTextEdit* display = nullptr;
