@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 #include <QTextEdit>
 #include <QtTest>
+#include <charconv>
 #include <cmath>
 #include <optional>
 
@@ -487,7 +488,11 @@ class Reading {
         if (digits.empty() || digits == "." || std::count(digits.begin(), digits.end(), '.') > 1)
             return std::nullopt;
         at_ = end;
-        return std::stod(digits);
+        // The C reading of the digits, whatever the locale: std::stod would follow it.
+        double value = 0;
+        const auto [rest, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (error != std::errc() || rest != digits.data() + digits.size()) return std::nullopt;
+        return value;
     }
 
     QString s_;
