@@ -18,7 +18,7 @@ run_packages=(fonts-liberation fonts-symbola xvfb xauth)
 test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils locales openbox
                clang desktop-file-utils dpkg-dev file xclip libx11-dev
                dbus-daemon at-spi2-core python3-pyatspi orca lintian appstream man-db
-               weston "$qt_wayland_plugin" x11-xserver-utils clang-format-19)
+               weston "$qt_wayland_plugin" x11-xserver-utils clang-format-19 imagemagick)
 # The tree's checks before any build (.ci/run): the tracked files (git) and the C++ files'
 # formatting. One clang-format version on every release (Debian 12 and 13 both have 19): versions
 # 14 and 19 break chains of << around string literals differently, and no style option makes 14

@@ -312,6 +312,15 @@ void install_interfaces() {
     QAccessible::installFactory(factory);  // a factory is installed only once
 }
 
+void announce_result(QWidget* window, const QString& result) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    announce(window, result);
+#else
+    Q_UNUSED(window);
+    Q_UNUSED(result);
+#endif
+}
+
 void announce(QWidget* window, const QString& message) {
     if (!QAccessible::isActive()) return;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)

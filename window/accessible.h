@@ -31,6 +31,11 @@ void set_edited_by_typing(QTextEdit* edit);
 // Qt 5 has no way to tell it.
 void announce(QWidget* window, const QString& message);
 
+// Has screen readers speak a result that "=" put on the display. The inserted text alone is spoken
+// by readers that speak what a Return inserts (Orca 43); newer ones (Orca 48) speak no insertion
+// after Return, so where Qt has announcements (6.8 and later) the result is announced too.
+void announce_result(QWidget* window, const QString& result);
+
 // Makes the change `edit` of the text of `text_object` (a text widget), which replaces the text
 // from `position` on, `removed`, by `inserted`, and tells screen readers exactly that: the
 // characters removed as text and those inserted. Qt's own notices of the edit are held back: a

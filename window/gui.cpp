@@ -521,6 +521,7 @@ void CalculatorGUI::evaluate(const QString& expression) {
         const int available = display->viewport()->width() - fit::scaled(kResultMargin, scale);
         // The whole result replaces the expression, so that a screen reader reads all of it.
         show_text(result, width > available, true);
+        accessible::announce_result(this, result);
         new_calculation = true;
         return;
     } catch (const std::exception& error) {

@@ -11,13 +11,14 @@ DEADLINE=${DEADLINE:-20}
 work=$(mktemp -d)
 program_pid=""
 # Commands run first on exit, last added first: a test adds its own (a compositor, helpers).
+# VESKARO_KEEP_WORK=1 keeps $work (logs, screenshots) for a look after the test.
 cleanup_steps=()
 cleanup() {
     local i
     for ((i = ${#cleanup_steps[@]} - 1; i >= 0; i--)); do eval "${cleanup_steps[i]}" || true; done
     [[ -z "$program_pid" ]] || kill "$program_pid" 2>/dev/null || true
     stop_xvfb
-    rm -rf "$work"
+    [[ -n "${VESKARO_KEEP_WORK:-}" ]] || rm -rf "$work"
 }
 trap cleanup EXIT
 

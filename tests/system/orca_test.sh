@@ -7,10 +7,13 @@
 # appearance is told after Ctrl+M; the display hands Orca only the text that changed.
 # Qt 5 has no way to tell the appearance (an announcement, or a notification that a screen reader
 # speaks): there Orca must say nothing for Ctrl+M but its key.
-# Usage: orca_test.sh <build folder> <Qt major version>
+# Usage: orca_test.sh <build folder> <Qt version>
 set -euo pipefail
 build=$(cd "$1" && pwd)
-qt_major=$2
+qt_version=$2
+qt_major=${qt_version%%.*}
+qt_minor=${qt_version#*.}
+qt_minor=${qt_minor%%.*}
 
 DEADLINE=60  # seconds for any one wait; Orca and a sanitizer build on a loaded machine are slow
 
@@ -20,7 +23,7 @@ if [[ "${3:-}" != --in-session ]]; then
     # The session bus of the caller, if any, is left alone: the test runs on its own.
     unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
     status=0
-    dbus-run-session -- "$0" "$build" "$qt_major" --in-session "$work" || status=$?
+    dbus-run-session -- "$0" "$build" "$qt_version" --in-session "$work" || status=$?
     exit "$status"
 fi
 
@@ -36,7 +39,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-speech() { grep -a "SPEECH OUTPUT: " "$work/orca.log" 2>/dev/null | sed 's/^.*SPEECH OUTPUT: //' || true; }
+# What Orca spoke, one line each, in quotes. Orca 48 adds the voice's settings after the text, and
+# Orca 43 a space after a key's name: both are dropped.
+speech() {
+    grep -a "SPEECH OUTPUT: " "$work/orca.log" 2>/dev/null |
+        sed -e 's/^.*SPEECH OUTPUT: //' -e 's/ *{[^}]*}$//' -e "s/ *'$/'/" || true
+}
 
 fail() {
     echo "FAIL: $*" >&2
@@ -59,7 +67,16 @@ poll() {
 # Speech since the mark set by mark_speech.
 mark=0
 mark_speech() { mark=$(speech | wc -l); }
-said_since_mark() { speech | tail -n +$((mark + 1)) | grep -qF -- "$1"; }
+# said_since_mark TEXT: Orca said TEXT since the mark; "A|B" accepts either (Orca 48 names some
+# keys by their character, "+", where Orca 43 says "plus").
+said_since_mark() {
+    local text alternatives
+    IFS='|' read -ra alternatives <<<"$1"
+    for text in "${alternatives[@]}"; do
+        speech | tail -n +$((mark + 1)) | grep -qF -- "$text" && return 0
+    done
+    return 1
+}
 
 # press KEY SAYS...: presses KEY once and waits until Orca has said each text after it.
 press() {
@@ -95,7 +112,15 @@ debug.debugFile = open(sys.argv[1], "w", buffering=1)
 
 from orca import orca
 
-orca.getSettingsManager().activate(None, {})
+# Orca 43 (Debian 12) hands out its settings manager from the orca module, Orca 48 (Debian 13) from
+# a module of its own.
+try:
+    from orca import settings_manager
+
+    manager = settings_manager.get_manager()
+except (ImportError, AttributeError):
+    manager = orca.getSettingsManager()
+manager.activate(None, {})
 sys.exit(orca.main())
 EOF
 children+=($!)
@@ -112,18 +137,31 @@ mark_speech
 xdotool windowfocus --sync "$window"
 poll "Orca to read the display" said_since_mark "'Expression text.'"
 
-press 1 "'1 '"
-press 2 "'2 '"
-press plus "'plus '"
-press 3 "'3 '"
-press Return "'return '" "'15'"
-press BackSpace "'backspace '" "'5'"
-press Escape "'escape '"
-press 5 "'5 '"
-press slash "'slash '"
-press 0 "'0 '"
-press Return "'return '" "'alert Error.'" "'Invalid expression:"
-press Return "'return '"
+press 1 "'1'"
+press 2 "'2'"
+press plus "'plus'|'+'"
+press 3 "'3'"
+# Orca 43 speaks what a Return inserts in an edited text; later versions speak no such insertion,
+# and the result reaches them as an announcement, which Qt has from 6.8 on. With neither, the
+# result is on the display for the reader to read, but not spoken by itself.
+orca_major=$(orca --version 2>/dev/null | sed -n 's/^Orca version \([0-9]*\).*/\1/p' || true)
+if ((${orca_major:-43} <= 43 || qt_major > 6 || (qt_major == 6 && qt_minor >= 8))); then
+    press Return "'return'" "'15'"
+else
+    press Return "'return'"
+fi
+press BackSpace "'backspace'" "'5'"
+press Escape "'escape'"
+press 5 "'5'"
+press slash "'slash'|'/'"
+press 0 "'0'"
+# Orca 43 reads the box's text with the alert; Orca 48 the alert's name and then its button.
+if ((${orca_major:-43} <= 43)); then
+    press Return "'return'" "'alert Error.'" "'Invalid expression:"
+else
+    press Return "'return'" "'alert Error.'"
+fi
+press Return "'return'"
 # Without a window manager nobody hands the focus back to the window when the box closes.
 box_gone() { ! xdotool search --onlyvisible --name '^Error$' >/dev/null 2>&1; }
 poll "the error box to close" box_gone
@@ -131,18 +169,20 @@ mark_speech
 xdotool windowfocus --sync "$window"
 poll "Orca to read the display again" said_since_mark "'5 ÷ 0.'"
 if ((qt_major >= 6)); then
-    press ctrl+m "'notification Light appearance.'"
+    press ctrl+m "'notification Light appearance.'|'Light appearance'"
 else
     mark_speech
     xdotool key ctrl+m shift
     # The echo of Shift comes after anything that Ctrl+M made Orca say.
-    poll "Orca to echo Shift after Ctrl+M" said_since_mark "'left shift '"
+    poll "Orca to echo Shift after Ctrl+M" said_since_mark "'left shift'"
     ! said_since_mark "appearance" || fail "Orca spoke of the appearance"
 fi
 
 # The display's text changes as Orca got them: (offset, length, text) of each insertion and
 # deletion, in order. Only what a key changed; "=" replaces the whole expression by its result.
-changes=$(grep -a -o "EVENT MANAGER: object:text-changed:[a-z]* for \[text | Expression\].*" "$work/orca.log" |
+# Orca 43 names the display "[text | Expression]", Orca 48 "[text: 'Expression']" and logs each
+# event again with its priority.
+changes=$(grep -a -o "EVENT MANAGER: object:text-changed:[a-z]* for \[text\(: '\| | \)Expression'\?\].*)$" "$work/orca.log" |
     sed 's/^EVENT MANAGER: object:text-changed:\([a-z]*\) .*(\([0-9]*\), \([0-9]*\), \(.*\))$/\1 \2 \3 "\4"/')
 expected='insert 0 1 "1"
 insert 1 1 "2"
@@ -155,7 +195,9 @@ delete 0 1 "1"
 insert 0 1 "5"
 insert 1 3 " ÷ "
 insert 4 1 "0"'
-[[ "$changes" == "$expected" ]] || fail "the display's changes were:
+# Orca 48 logs a text without its spaces at either end: spaces are left out of the comparison, the
+# offsets and lengths still count them.
+[[ "${changes// /}" == "${expected// /}" ]] || fail "the display's changes were:
 $changes
 expected:
 $expected"
