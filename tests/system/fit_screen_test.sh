@@ -37,6 +37,7 @@ stop_desktop() {
 cleanup_steps+=(stop_desktop)
 
 work_area() { xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/^_NET_WORKAREA(CARDINAL) = //p' | cut -d, -f1-4 | tr -d ' '; }
+window_manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 work_area_is() { [[ $(work_area) == "$1" ]]; }
 
 # start_desktop WIDTH HEIGHT DPI PANEL [MONITOR...]: Xvfb; Xft.dpi unless DPI is "none"; monitors,
@@ -61,6 +62,9 @@ start_desktop() {
     echo '<openbox_config xmlns="http://openbox.org/3.4/rc"/>' >"$work/openbox.xml"
     openbox --config-file "$work/openbox.xml" >"$work/openbox.log" 2>&1 &
     helpers+=($!)
+    # The panel comes once openbox manages the screen, as in a desktop session: a panel mapped
+    # while the window manager is still starting may never have its strut read.
+    try_for 20 window_manager_running || fail "openbox did not start: $(cat "$work/openbox.log")"
     if ((panel_height > 0)); then
         "$panel" "$panel_height" &
         helpers+=($!)

@@ -3,6 +3,7 @@
 // area. Runs until killed. Usage: panel <height in pixels>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,14 @@ int main(int argc, char* argv[]) {
                     PropModeReplace, reinterpret_cast<const unsigned char*>(strut), 4);
     XChangeProperty(display, panel, XInternAtom(display, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(strut), 12);
+    // Its place is its own: a window manager places a window that states none.
+    XSizeHints place{};
+    place.flags = USPosition | PPosition | PSize;
+    place.x = 0;
+    place.y = int(DisplayHeight(display, screen) - height);
+    place.width = int(width);
+    place.height = int(height);
+    XSetWMNormalHints(display, panel, &place);
     XMapWindow(display, panel);
     XFlush(display);
     for (XEvent event;;) XNextEvent(display, &event);
