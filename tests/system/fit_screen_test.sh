@@ -58,17 +58,18 @@ start_desktop() {
             number=$((number + 1))
         done
     fi
+    # The panel first, then openbox, which takes the windows it finds on the screen with their
+    # reservations. (openbox reserved no space, now and then, for a panel mapped while it ran.)
+    if ((panel_height > 0)); then
+        "$panel" "$panel_height" >"$work/panel.out" &
+        helpers+=($!)
+        try_for 20 grep -q mapped "$work/panel.out" || fail "the panel did not appear"
+    fi
     # An empty configuration: openbox's defaults, and no error box over the window.
     echo '<openbox_config xmlns="http://openbox.org/3.4/rc"/>' >"$work/openbox.xml"
     openbox --config-file "$work/openbox.xml" >"$work/openbox.log" 2>&1 &
     helpers+=($!)
-    # The panel comes once openbox manages the screen, as in a desktop session: a panel mapped
-    # while the window manager is still starting may never have its strut read.
     try_for 20 window_manager_running || fail "openbox did not start: $(cat "$work/openbox.log")"
-    if ((panel_height > 0)); then
-        "$panel" "$panel_height" &
-        helpers+=($!)
-    fi
     try_for 20 work_area_is "0,0,$width,$((height - panel_height))" ||
         fail "the window manager reserved no panel: $(xprop -root _NET_WORKAREA)"
 }

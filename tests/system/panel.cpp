@@ -1,6 +1,6 @@
 // A desktop panel along the bottom of the screen: a dock window that reserves its height with
 // _NET_WM_STRUT and _NET_WM_STRUT_PARTIAL, so that the window manager leaves it out of the work
-// area. Runs until killed. Usage: panel <height in pixels>
+// area. Prints "mapped" once its window is mapped. Runs until killed. Usage: panel <height in pixels>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -42,6 +42,9 @@ int main(int argc, char* argv[]) {
     place.height = int(height);
     XSetWMNormalHints(display, panel, &place);
     XMapWindow(display, panel);
-    XFlush(display);
+    XSync(display, False);
+    // Said once the window is on the screen, for a test that starts the window manager after it.
+    std::puts("mapped");
+    std::fflush(stdout);
     for (XEvent event;;) XNextEvent(display, &event);
 }
