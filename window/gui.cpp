@@ -496,7 +496,7 @@ void CalculatorGUI::on_button_click(const QString& text) {
     const Step before = current_step();
     const bool finished_result = new_calculation;
     new_calculation = false;
-    const QString current = display->toPlainText();
+    const QString& current = before.text;
     const std::optional<KeyKind> kind = entry::key_kind(text);
     if (kind == KeyKind::evaluate) {
         if (!entry::is_blank(current)) evaluate(current);

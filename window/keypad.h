@@ -5,6 +5,7 @@
 #include <QKeySequence>
 #include <QString>
 #include <array>
+#include <cstddef>
 
 #include "glyphs.h"
 
@@ -134,9 +135,16 @@ inline const KeyboardShortcut* typed_shortcut(int key, Qt::KeyboardModifiers mod
     const bool letter = key >= Qt::Key_A && key <= Qt::Key_Z;
     const bool shift_made_it = physical && !keypad && character && !letter;
     if (modifiers != Qt::NoModifier && !(modifiers == Qt::ShiftModifier && shift_made_it)) return nullptr;
+    // The table's key sequences, made once rather than parsed again at every key press.
+    static const std::array<QKeySequence, kKeyboard.size()> sequences = [] {
+        std::array<QKeySequence, kKeyboard.size()> made;
+        for (std::size_t index = 0; index < kKeyboard.size(); ++index)
+            made[index] = key_sequence(kKeyboard[index]);
+        return made;
+    }();
     const QKeySequence typed(key);
-    for (const KeyboardShortcut& shortcut : kKeyboard) {
-        if (key_sequence(shortcut) == typed) return &shortcut;
+    for (std::size_t index = 0; index < kKeyboard.size(); ++index) {
+        if (sequences[index] == typed) return &kKeyboard[index];
     }
     return nullptr;
 }
