@@ -16,7 +16,7 @@ build_packages=(cmake make g++ "${qt_packages[@]}" libboost-dev libxcb1-dev)
 run_packages=(fonts-liberation fonts-symbola xvfb xauth)
 # clang's runtime (libFuzzer, the sanitizers) is named after its LLVM version: added below.
 test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils locales openbox
-               clang desktop-file-utils dpkg-dev file xclip libx11-dev
+               clang desktop-file-utils dpkg-dev file xclip libx11-dev libxfixes-dev
                dbus-daemon at-spi2-core python3-pyatspi orca lintian appstream man-db
                weston "$qt_wayland_plugin" x11-xserver-utils clang-format-19 imagemagick)
 # The tree's checks before any build (.ci/run): the tracked files (git) and the C++ files'

@@ -14,24 +14,8 @@ offer_clipboard=$2
 qt_major=$3
 source "$(dirname "$0")/harness.sh"
 
-# copy_until <what> <command...>: presses Ctrl+C until the command succeeds, failing after the
-# deadline. Copying the display again changes nothing, so a press that a busy program took late is
-# simply followed by another.
-copy_until() {
-    local what=$1 end=$((SECONDS + DEADLINE))
-    shift
-    until xdotool key ctrl+c && "$@"; do
-        ((SECONDS < end)) || fail "timed out waiting for $what"
-        sleep 0.2
-    done
-}
-
 # The display's text, copied with Ctrl+C alone: nothing selected copies the whole display.
-display_text() {
-    set_clipboard "@unread@"
-    copy_until "Ctrl+C to copy the display" clipboard_is_not "@unread@"
-    clipboard
-}
+display_text() { copy_display ctrl+c; }
 
 expect_display() {
     local expected=$1 actual
@@ -71,8 +55,8 @@ round_trip() {
     local shown=$1
     shift
     type_keys Escape "$@"
+    # Reading the display copies it: the clipboard then holds the window's own copy.
     expect_display "$shown"
-    copy_until "Ctrl+C to copy '$shown'" clipboard_is "$shown"
     type_keys Escape ctrl+v
     expect_display "$shown"
     set_clipboard "$shown"
@@ -138,7 +122,6 @@ fi
 # The program's own result -5, pasted after "2 ×", is not taken as "2 - 5".
 type_keys Escape 2 minus 7 Return
 expect_display "-5"
-copy_until "Ctrl+C to copy '-5'" clipboard_is "-5"
 type_keys Escape 2 asterisk ctrl+v
 expect_refusal "a paste of '-5' after '2 ×'"
 expect_display "2 × "

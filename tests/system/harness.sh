@@ -86,3 +86,28 @@ set_clipboard() {
     printf '%s' "$1" | xclip -i -selection clipboard >/dev/null 2>&1
     poll "xclip to take the clipboard" clipboard_owner_is_not "$before"
 }
+
+# copy_display KEY...: presses the keys that copy the program's display and prints the text the
+# copy put on the clipboard. It waits for the program to take the clipboard after the keys: the
+# program handles its keys in order, so by then it has handled every key typed before, a paste
+# included. Nothing is put on the clipboard first, where a paste the program handles late would
+# read it.
+copy_display() {
+    local next=$work/next-owner watcher
+    [[ -x "$selection_owner" ]] || fail "VESKARO_SELECTION_OWNER does not name the selection_owner program"
+    "$selection_owner" --next CLIPBOARD >"$next" 2>&1 &
+    watcher=$!
+    listening() { [[ "$(head -n 1 "$next")" == ready ]]; }
+    taken() { (($(wc -l <"$next") >= 2)); }
+    if ! try_for "$DEADLINE" listening; then
+        kill "$watcher" 2>/dev/null
+        fail "selection_owner did not start listening: $(cat "$next")"
+    fi
+    xdotool key "$@"
+    if ! try_for "$DEADLINE" taken; then
+        kill "$watcher" 2>/dev/null
+        fail "timed out waiting for $* to copy the display"
+    fi
+    wait "$watcher" || fail "selection_owner failed: $(cat "$next")"
+    clipboard
+}

@@ -8,15 +8,8 @@ build=$(cd "$1" && pwd)
 close_window=$2
 source "$(dirname "$0")/harness.sh"
 
-# The display's text, copied through the clipboard as a user would. The clipboard is emptied
-# first (xclip owns it then, with no text), so the text read once it is no longer empty is the
-# program's answer to this copy, not an earlier one.
-display_text() {
-    set_clipboard ''
-    xdotool key ctrl+a ctrl+c
-    try_for 10 clipboard_is_not '' || true
-    clipboard
-}
+# The display's text, copied through the clipboard as a user would.
+display_text() { copy_display ctrl+a ctrl+c; }
 
 # The program reads the keys in order: a copy asked for after them shows their effect.
 type_keys() { xdotool key --delay 30 "$@"; }
