@@ -93,7 +93,9 @@ set_clipboard() {
 # included. Nothing is put on the clipboard first, where a paste the program handles late would
 # read it.
 copy_display() {
-    local next=$work/next-owner watcher
+    local next watcher
+    # A new file each time: the watcher's output from an earlier copy must not pass for this one's.
+    next=$(mktemp "$work/next-owner.XXXXXX")
     [[ -x "$selection_owner" ]] || fail "VESKARO_SELECTION_OWNER does not name the selection_owner program"
     "$selection_owner" --next CLIPBOARD >"$next" 2>&1 &
     watcher=$!
