@@ -70,9 +70,11 @@ program_ended() { ! kill -0 "$program_pid" 2>/dev/null; }
 selection_owner=${VESKARO_SELECTION_OWNER:-}
 clipboard() { timeout 5 xclip -o -selection clipboard 2>/dev/null || true; }
 clipboard_is() { [[ "$(clipboard)" == "$1" ]]; }
-clipboard_is_not() { [[ "$(clipboard)" != "$1" ]]; }
-clipboard_owner() {
+need_selection_owner() {
     [[ -x "$selection_owner" ]] || fail "VESKARO_SELECTION_OWNER does not name the selection_owner program"
+}
+clipboard_owner() {
+    need_selection_owner
     "$selection_owner" CLIPBOARD
 }
 clipboard_owner_is_not() { [[ "$(clipboard_owner)" != "$1" ]]; }
@@ -96,7 +98,7 @@ copy_display() {
     local next watcher
     # A new file each time: the watcher's output from an earlier copy must not pass for this one's.
     next=$(mktemp "$work/next-owner.XXXXXX")
-    [[ -x "$selection_owner" ]] || fail "VESKARO_SELECTION_OWNER does not name the selection_owner program"
+    need_selection_owner
     "$selection_owner" --next CLIPBOARD >"$next" 2>&1 &
     watcher=$!
     listening() { [[ "$(head -n 1 "$next")" == ready ]]; }

@@ -13,17 +13,19 @@
 #include <cstring>
 
 int main(int argc, char* argv[]) {
-    const bool next = argc > 1 && std::strcmp(argv[1], "--next") == 0;
-    if (argc > 2 + (next ? 1 : 0)) {
+    int arg = 1;
+    const bool next = arg < argc && std::strcmp(argv[arg], "--next") == 0;
+    if (next) ++arg;
+    if (argc - arg > 1) {
         std::fputs("usage: selection_owner [--next] [SELECTION]\n", stderr);
         return 2;
     }
+    const char* name = arg < argc ? argv[arg] : "CLIPBOARD";
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         std::fputs("selection_owner: cannot open the display\n", stderr);
         return 1;
     }
-    const char* name = argc == 2 + (next ? 1 : 0) ? argv[argc - 1] : "CLIPBOARD";
     const Atom selection = XInternAtom(display, name, False);
     if (!next) {
         std::printf("%lu\n", static_cast<unsigned long>(XGetSelectionOwner(display, selection)));
