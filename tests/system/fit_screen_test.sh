@@ -61,6 +61,9 @@ start_desktop() {
     # The panel first, then openbox, which takes the windows it finds on the screen with their
     # reservations. (openbox reserved no space, now and then, for a panel mapped while it ran.)
     if ((panel_height > 0)); then
+        # Emptied here, not by the redirection in the new process: until that runs, the last
+        # desktop's "mapped" would pass for this panel's.
+        : >"$work/panel.out"
         "$panel" "$panel_height" >"$work/panel.out" &
         helpers+=($!)
         try_for 20 grep -q mapped "$work/panel.out" || fail "the panel did not appear"

@@ -63,6 +63,9 @@ for scale in 1 2; do
     compositor_pid=$!
     try_for 10 weston_ready || true
 
+    # Emptied here, not by the redirection in the new process: until that runs, the last scale's
+    # protocol log would pass for this one's.
+    : >"$work/program.log"
     WAYLAND_DISPLAY=$socket WAYLAND_DEBUG=1 "$build/veskaro" >"$work/program.log" 2>&1 &
     program_pid=$!
     try_for 20 while_running toplevel_mapped || fail "scale $scale: no toplevel was mapped"
