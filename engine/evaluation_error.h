@@ -8,3 +8,6 @@ class EvaluationError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
+
+// Two operands with no operator between them: the evaluator finds more than one left on its stack.
+inline constexpr char kMissingOperator[] = "Missing operator between operands";

@@ -1,12 +1,9 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
 #include "keypad.h"
 
-class QObject;
-class QTextEdit;
 class QWidget;
 
 // What screen readers are told about the window beyond what Qt's own interfaces say.
@@ -20,11 +17,6 @@ namespace accessible {
 // that Qt asks these interfaces first for each of them.
 void install_interfaces();
 
-// Tells screen readers that typing edits `edit`, a read-only text widget that the window's keys
-// write to: they then take what a key inserts as that key's doing. Text widgets are shown as one
-// text field each, without objects of their own for their viewport and scroll bars.
-void set_edited_by_typing(QTextEdit* edit);
-
 // Has screen readers speak `message` once, without moving the focus, for a change that `window`
 // shows but no focused object tells: the window's announcement where Qt has one (6.8 and later);
 // on Qt 6 before that, a notification of the window without pixels, named `message`, which shows.
@@ -35,14 +27,6 @@ void announce(QWidget* window, const QString& message);
 // by readers that speak what a Return inserts (Orca 43); newer ones (Orca 48) speak no insertion
 // after Return, so where Qt has announcements (6.8 and later) the result is announced too.
 void announce_result(QWidget* window, const QString& result);
-
-// Makes the change `edit` of the text of `text_object` (a text widget), which replaces the text
-// from `position` on, `removed`, by `inserted`, and tells screen readers exactly that: the
-// characters removed as text and those inserted. Qt's own notices of the edit are held back: a
-// text widget reports removed characters as spaces, and a change of the paragraph's alignment as
-// a removal and an insertion of the whole text.
-void edit_text(QObject* text_object, int position, const QString& removed, const QString& inserted,
-               const std::function<void()>& edit);
 
 // A keyboard key as a screen reader names it: Qt's name for the shortcut's key sequence, with the
 // characters Qt names by themselves spelled as words ("slash") and its short forms written out.

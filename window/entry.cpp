@@ -1,12 +1,11 @@
 #include "entry.h"
 
-#include <QRegularExpression>
 #include <algorithm>
-#include <vector>
+#include <array>
+#include <cstddef>
 
 #include "glyphs.h"
-#include "infixtopost.h"
-#include "keypad.h"
+#include "numeral.h"
 
 namespace entry {
 namespace {
@@ -15,417 +14,118 @@ const QString kOpen = QStringLiteral("(");
 const QString kClose = QStringLiteral(")");
 const QString kTimes = QString::fromUtf8(glyph::times);
 
-// A keypad key as the rules read it.
-struct Key {
-    QString label;
-    KeyKind kind;
-    QString symbol;
-    QString token;
+// The keypad's labels and symbols as QStrings, converted once, at the keys' places in the table.
+struct Texts {
+    std::array<QString, kKeypad.size()> labels;
+    std::array<QString, kKeypad.size()> symbols;
 };
 
-// The keypad table, converted once.
-const std::vector<Key>& keys() {
-    static const std::vector<Key> all = [] {
-        std::vector<Key> converted;
-        for (const KeypadKey& key : kKeypad) {
-            converted.push_back({QString::fromUtf8(key.label), key.kind, QString::fromUtf8(key.symbol),
-                                 QString::fromUtf8(key.token)});
+const Texts& texts() {
+    static const Texts all = [] {
+        Texts converted;
+        for (std::size_t index = 0; index < kKeypad.size(); ++index) {
+            converted.labels[index] = QString::fromUtf8(kKeypad[index].label);
+            converted.symbols[index] = QString::fromUtf8(kKeypad[index].symbol);
         }
         return converted;
     }();
     return all;
 }
 
-const Key* find_key(const QString& label) {
-    const auto same_label = [&](const Key& key) { return key.label == label; };
-    const auto found = std::find_if(keys().begin(), keys().end(), same_label);
-    return found == keys().end() ? nullptr : &*found;
-}
-
-// Keys that work on a finished result instead of starting anew ("=" never reaches the rules).
-bool keeps_result(KeyKind kind) {
-    return kind == KeyKind::two_operand || kind == KeyKind::clear || kind == KeyKind::delete_last;
-}
+std::size_t index_of(const KeypadKey& key) { return std::size_t(&key - kKeypad.data()); }
 
 // Operators that take an operand from their left: an empty display gets a zero before them.
 bool needs_left_operand(KeyKind kind) { return kind == KeyKind::two_operand || kind == KeyKind::postfix; }
 
-// Keys that write an operator glyph, set apart by spaces.
-bool writes_glyph(KeyKind kind) {
-    return kind == KeyKind::two_operand || kind == KeyKind::postfix || kind == KeyKind::function ||
-           kind == KeyKind::root || kind == KeyKind::parenthesis;
-}
-
-// Operator glyphs that a newly entered one replaces: all but the parentheses.
-bool is_trailing(KeyKind kind) { return writes_glyph(kind) && kind != KeyKind::parenthesis; }
-
 // A "+" or "-" right after "(" signs the number typed next.
 bool is_sign(const QString& symbol) { return symbol == QLatin1String("+") || symbol == QLatin1String("-"); }
-
-bool is_ascii_digit(QChar c) { return c >= '0' && c <= '9'; }
-
-QString trimmed_end(const QString& s) {
-    int end = s.size();
-    while (end > 0 && s.at(end - 1).isSpace()) --end;
-    return s.left(end);
-}
-
-// The key whose operator glyph ends `trimmed`, or null when it ends with none.
-const Key* last_glyph(const QString& trimmed) {
-    for (const Key& key : keys()) {
-        if (writes_glyph(key.kind) && trimmed.endsWith(key.symbol)) return &key;
-    }
-    return nullptr;
-}
 
 // A glyph leaves with the space before it; the root takes the last character of its degree
 // too, so a one-digit degree such as the 2 put in for a square root goes with it.
 QString delete_last(const QString& text) {
     QString r = trimmed_end(text);
-    const Key* last = last_glyph(r);
-    r.chop(last ? last->symbol.size() + 1 + (last->kind == KeyKind::root ? 1 : 0) : 1);
+    const KeypadKey* last = last_glyph(r);
+    r.chop(last ? symbol(*last).size() + 1 + (last->kind == KeyKind::root ? 1 : 0) : 1);
     return r;
-}
-
-// A number as the display shows it: digits and points (a comma is the decimal point key), and a
-// result's exponent ("1e-05"): an "e" after a digit or point, with a sign or a digit straight after it.
-// The length of the number starting at `at`, 0 when none starts there.
-int number_length(const QString& s, int at) {
-    int end = at;
-    bool exponent = false;
-    while (end < s.size()) {
-        const QChar c = s.at(end);
-        if (is_ascii_digit(c) || c == '.' || c == ',') {
-            ++end;
-        } else if (c == 'e' && !exponent && end > at && end + 1 < s.size() &&
-                   (is_ascii_digit(s.at(end + 1)) || is_sign(s.at(end + 1)))) {
-            exponent = true;
-            end += is_sign(s.at(end + 1)) ? 2 : 1;
-        } else {
-            break;
-        }
-    }
-    return end - at;
-}
-
-// The key label the characters at `at` stand for, and how many they are: a keypad key's display
-// symbol ("×", "ln"), else the character typed through the keyboard table. Empty when none.
-std::pair<QString, int> pasted_key(const QString& s, int at) {
-    int longest = 0;
-    QString label;
-    for (const Key& key : keys()) {
-        if (writes_glyph(key.kind) && key.symbol.size() > longest &&
-            QStringView(s).mid(at).startsWith(key.symbol)) {
-            longest = key.symbol.size();
-            label = key.label;
-        }
-    }
-    if (longest > 0) return {label, longest};
-    for (const KeyboardShortcut& shortcut : kKeyboard) {
-        // A key code types its character unshifted: a letter key types the small letter.
-        const int code = shortcut.text ? int(shortcut.text[0]) : int(shortcut.key);
-        if (code >= ' ' && code <= '~' && QChar(code).toLower() == s.at(at)) {
-            return {QString::fromUtf8(shortcut.label), 1};
-        }
-    }
-    return {QString(), 0};
-}
-
-// How a refused character is named to the user: itself in quotes, or its code when invisible.
-QString character_name(const QString& s, int at) {
-    const int size = s.at(at).isHighSurrogate() && at + 1 < s.size() ? 2 : 1;
-    const uint code = s.at(at).isHighSurrogate() && size == 2 ? QChar::surrogateToUcs4(s.at(at), s.at(at + 1))
-                                                              : s.at(at).unicode();
-    if (QChar::isPrint(code)) return QLatin1Char('"') + s.mid(at, size) + QLatin1Char('"');
-    return QStringLiteral("U+") + QString::number(code, 16).toUpper().rightJustified(4, '0');
-}
-
-const QChar kMinusSign(0x2212);  // − as many programs and web pages write the minus
-
-// True when `text` ends with a minus glued to the number after it, or waiting for one: a minus
-// opening the text ("-5", as a result shows it) or right after "(" ("( -5").
-bool ends_with_glued_minus(const QString& text) {
-    int at = text.size();
-    while (at > 0 && (is_ascii_digit(text.at(at - 1)) || text.at(at - 1) == '.' || text.at(at - 1) == 'e' ||
-                      (text.at(at - 1) == '-' && at > 1 && text.at(at - 2) == 'e'))) {
-        --at;
-    }
-    if (at == 0 || text.at(at - 1) != '-') return false;
-    const QString before = trimmed_end(text.left(at - 1));
-    return before.isEmpty() || before.endsWith(kOpen);
-}
-
-// True when the comma at `comma` in `pasted` may group thousands: one to three digits before it,
-// not starting with 0, in `before` (the text it is typed onto, up to the comma), and three after it.
-bool may_group_thousands(const QString& before, const QString& pasted, int comma) {
-    int after = 0;
-    while (comma + 1 + after < pasted.size() && is_ascii_digit(pasted.at(comma + 1 + after))) ++after;
-    int digits = 0;
-    while (digits < before.size() && is_ascii_digit(before.at(before.size() - 1 - digits))) ++digits;
-    if (after != 3 || digits < 1 || digits > 3 || before.at(before.size() - digits) == '0') return false;
-    return digits == before.size() || before.at(before.size() - digits - 1) != '.';
-}
-
-// The operator glyph that `key`, typed onto `t`, would take away by the rule that a new operator
-// replaces the one just entered; null when it takes none away.
-const Key* replaced_operator(const QString& t, const Key& key, bool finished_result) {
-    if (!is_trailing(key.kind) || (finished_result && !keeps_result(key.kind)) || is_blank(t)) return nullptr;
-    const QString trimmed = trimmed_end(t);
-    const Key* last = last_glyph(trimmed);
-    if (!last || !is_trailing(last->kind)) return nullptr;
-    // A root after a two-operand glyph gets its degree 2 instead.
-    if (key.kind == KeyKind::root && last->kind == KeyKind::two_operand) return nullptr;
-    return last;
-}
-
-// How to write what a refused operator meant, shown with the pasted text mended where it is short.
-QString rewrite_hint(const QString& pasted, int at, const Key& replaced) {
-    const bool short_text = pasted.size() <= 40;
-    const QChar c = pasted.at(at);
-    if (replaced.kind == KeyKind::postfix || replaced.kind == KeyKind::function) {
-        // "5!+3": the factorial and the number before it go in parentheses.
-        int glyph = at;
-        while (glyph > 0 && pasted.at(glyph - 1).isSpace()) --glyph;
-        int start = glyph - replaced.symbol.size();
-        if (short_text && start >= 0 && QStringView(pasted).mid(start).startsWith(replaced.symbol)) {
-            while (start > 0 && (is_ascii_digit(pasted.at(start - 1)) || pasted.at(start - 1) == '.'))
-                --start;
-            if (start < glyph - replaced.symbol.size()) {
-                return QStringLiteral("put \"%1\" and its operand in parentheses: %2.")
-                    .arg(replaced.symbol, (pasted.left(start) + '(' + pasted.mid(start, glyph - start) + ')' +
-                                           pasted.mid(glyph))
-                                              .trimmed());
-            }
-        }
-        return QStringLiteral("put \"%1\" and its operand in parentheses, as in (5%1)+3.")
-            .arg(replaced.symbol);
-    }
-    const int number = number_length(pasted, at + 1);
-    if ((c == '-' || c == '+') && number > 0) {
-        const QString signed_number = pasted.mid(at, number + 1);
-        return QStringLiteral("put a signed number in parentheses: ") +
-               (short_text ? pasted.left(at) + '(' + signed_number + ')' + pasted.mid(at + number + 1)
-                           : '(' + signed_number + ')')
-                   .trimmed() +
-               '.';
-    }
-    if (c == '*' && at > 0 && pasted.at(at - 1) == '*') {
-        return QStringLiteral("for a power write \"^\"") +
-               (short_text ? QStringLiteral(": ") + (pasted.left(at - 1) + '^' + pasted.mid(at + 1)).trimmed()
-                           : QString()) +
-               '.';
-    }
-    return QStringLiteral("write one operator between two operands.");
-}
-
-// Why a power or factorial after a glued minus is refused, and how to write either reading.
-QString glued_minus_hint(const QString& typed, const QString& pasted, int at, const QString& symbol) {
-    int start = typed.size();
-    while (start > 0 && typed.at(start - 1) != '-') --start;
-    const QString base = typed.mid(start);
-    QString operand;
-    if (symbol == QLatin1String("^")) {
-        int from = at + 1;
-        while (from < pasted.size() && pasted.at(from).isSpace()) ++from;
-        const int length = number_length(pasted, from);
-        operand = length > 0 ? pasted.mid(from, length) : QStringLiteral("2");
-    }
-    const QString inner = base + symbol + operand;
-    return QStringLiteral(
-               "\"-%1\" usually means -(%1), but this calculator would take (-%2)%3%4; write "
-               "-(%1) or (-%2)%3%4.")
-        .arg(inner, base, symbol, operand);
 }
 
 }  // namespace
 
-std::optional<KeyKind> key_kind(const QString& label) {
-    const Key* key = find_key(label);
-    return key ? std::optional<KeyKind>(key->kind) : std::nullopt;
+const KeypadKey* find_key(const QString& label) {
+    const auto& labels = texts().labels;
+    const auto found = std::find(labels.begin(), labels.end(), label);
+    return found == labels.end() ? nullptr : &kKeypad[std::size_t(found - labels.begin())];
 }
 
-Paste paste(const QString& text, const QString& pasted_text, bool finished_result) {
-    Paste out{text, finished_result, QString(), false};
-    if (pasted_text.size() > kMaxPasteLength) {
-        out.refusal = QStringLiteral("the text is longer than %1 characters.").arg(kMaxPasteLength);
-        return out;
-    }
-    QString pasted = pasted_text;
-    pasted.replace(kMinusSign, QLatin1Char('-'));
-    // A trailing "=" asks for the result, as Enter does.
-    int last = pasted.size();
-    while (last > 0 && pasted.at(last - 1).isSpace()) --last;
-    const bool evaluate = last > 0 && pasted.at(last - 1) == '=';
-    if (evaluate) pasted.truncate(last - 1);
-    const auto refuse = [&out](int at, const QString& why) {
-        out.refusal = QStringLiteral("at character %1 of the text, ").arg(at + 1) + why;
-        return out;
-    };
+QString symbol(const KeypadKey& key) { return texts().symbols[index_of(key)]; }
 
-    // The rules read and change only the end of the text: a long paste types onto the last part,
-    // `t`, and moves what lies before it to `head`, so it takes time in proportion to its length.
-    constexpr int kTail = 64;
-    QString head;
-    QString t = text;
-    bool finished = finished_result;
-    // True while `t` ends with a minus glued to the number after it ("-5", "( -5"): a power or a
-    // factorial there would take the minus along, where the usual reading leaves it outside.
-    bool negative_glued = !finished && ends_with_glued_minus(text);
-    for (int at = 0; at < pasted.size();) {
-        if (t.size() > 2 * kTail && !is_blank(t.right(kTail))) {
-            head += t.left(t.size() - kTail);
-            t = t.right(kTail);
-        }
-        if (head.size() + t.size() > kMaxExpressionLength) break;
-        const QChar c = pasted.at(at);
-        if (c.isSpace()) {
-            ++at;
-            continue;
-        }
-        // A number is written as its digit keys would write it, a result's exponent included;
-        // opening the display, a minus glued to a number is its sign, as a result shows it.
-        const bool opening = head.isEmpty() && is_blank(t) && !finished;
-        const bool signed_number = c == '-' && opening && number_length(pasted, at + 1) > 0;
-        const int length =
-            number_length(pasted, at) + (signed_number ? number_length(pasted, at + 1) + 1 : 0);
-        if (length > 0) {
-            const QString before = finished ? QString() : t;
-            for (int comma = pasted.indexOf(',', at); comma >= 0 && comma < at + length;
-                 comma = pasted.indexOf(',', comma + 1)) {
-                if (may_group_thousands(before + pasted.mid(at, comma - at), pasted, comma)) {
-                    return refuse(comma,
-                                  QStringLiteral("the comma in \"%1\" may group thousands or be a decimal "
-                                                 "point; write the number without it, or with \".\" "
-                                                 "for a decimal point.")
-                                      .arg(pasted.mid(at, length)));
-                }
-            }
-            t = before + pasted.mid(at, length).replace(',', '.');
-            negative_glued = signed_number || (negative_glued && !finished);
-            finished = false;
-            at += length;
-            continue;
-        }
-        const auto [label, size] = pasted_key(pasted, at);
-        if (size == 0) {
-            return refuse(at, character_name(pasted, at) + QStringLiteral(" is no key of the calculator."));
-        }
-        const Key* key = find_key(label);
-        if (const Key* replaced = replaced_operator(t, *key, finished)) {
-            return refuse(
-                at, QStringLiteral("\"%1\" would replace the \"%2\" before it, as typing does; %3")
-                        .arg(pasted.mid(at, size), replaced->symbol, rewrite_hint(pasted, at, *replaced)));
-        }
-        if (negative_glued && (key->symbol == QLatin1String("^") || key->kind == KeyKind::postfix)) {
-            return refuse(at, glued_minus_hint(head + t, pasted, at, key->symbol));
-        }
-        negative_glued = key->symbol == QLatin1String("-") && trimmed_end(t).endsWith(kOpen);
-        t = apply_key(t, label, finished);
-        finished = false;
-        at += size;
-    }
-    if (head.size() + t.size() > kMaxExpressionLength) {
-        out.refusal =
-            QStringLiteral("the expression would be longer than %1 characters.").arg(kMaxExpressionLength);
-        return out;
-    }
-    out.text = head + t;
-    out.finished_result = finished;
-    out.evaluate = evaluate;
-    return out;
+bool writes_glyph(KeyKind kind) {
+    return kind == KeyKind::two_operand || kind == KeyKind::postfix || kind == KeyKind::function ||
+           kind == KeyKind::root || kind == KeyKind::parenthesis;
 }
 
-bool is_display_form(const QString& text) {
-    // Tokens apart by single spaces; a glyph ends with one space unless "DEL" took it, and a number
-    // typed then is glued to it ("5 ×3", "(6", "( -5"); numbers as typed or as results show them.
-    static const QRegularExpression form(QString::fromUtf8(
-        "^(?>(?>(?>[-+\\x{00D7}\\x{00F7}%^\\x{221A}!()]|ln)(?>[-+]?[0-9.]+(?>e[-+]?[0-9.]*)?|[-+])?"
-        "|[-+]?[0-9.]+(?>e[-+]?[0-9.]*)?)(?: |$))*$"));
-    return text.size() <= kMaxExpressionLength && !text.startsWith(' ') &&
-           !text.contains(QLatin1String("  ")) && form.match(text).hasMatch();
+bool is_trailing(KeyKind kind) { return writes_glyph(kind) && kind != KeyKind::parenthesis; }
+
+bool keeps_result(KeyKind kind) {
+    return kind == KeyKind::two_operand || kind == KeyKind::clear || kind == KeyKind::delete_last;
+}
+
+const KeypadKey* last_glyph(const QString& trimmed) {
+    for (const KeypadKey& key : kKeypad) {
+        if (writes_glyph(key.kind) && trimmed.endsWith(symbol(key))) return &key;
+    }
+    return nullptr;
+}
+
+QString trimmed_end(const QString& text) {
+    int end = int(text.size());
+    while (end > 0 && text.at(end - 1).isSpace()) --end;
+    return text.left(end);
 }
 
 bool is_blank(const QString& text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
 }
 
-QString apply_key(const QString& text, const QString& label, bool finished_result) {
-    const Key* key = find_key(label);
-    if (!key) return text;
-    QString t = (finished_result && !keeps_result(key->kind)) ? QString() : text;
-    if (key->kind == KeyKind::clear) return QString();
-    if (key->kind == KeyKind::delete_last) return delete_last(t);
+QString apply_key(const QString& text, const KeypadKey& key, bool finished_result) {
+    QString t = (finished_result && !keeps_result(key.kind)) ? QString() : text;
+    if (key.kind == KeyKind::clear) return QString();
+    if (key.kind == KeyKind::delete_last) return delete_last(t);
+    if (key.kind == KeyKind::evaluate) return t;
 
-    const QString& s = key->symbol;
+    const QString& s = symbol(key);
     bool empty = is_blank(t);
-    if (empty && needs_left_operand(key->kind)) {
+    if (empty && needs_left_operand(key.kind)) {
         t = QStringLiteral("0");
         empty = false;
     }
     QString trimmed = trimmed_end(t);
-    const Key* last = last_glyph(trimmed);
+    const KeypadKey* last = last_glyph(trimmed);
 
     if (is_sign(s) && trimmed.endsWith(kOpen)) return t + s;
 
     // A root with no degree before it takes the square root.
-    if (key->kind == KeyKind::root &&
-        (empty || (last && (last->kind == KeyKind::two_operand || last->symbol == kOpen)))) {
+    if (key.kind == KeyKind::root &&
+        (empty || (last && (last->kind == KeyKind::two_operand || symbol(*last) == kOpen)))) {
         if (empty) return QStringLiteral("2 ") + s + ' ';
         return t + (t.endsWith(' ') ? QStringLiteral("2 ") : QStringLiteral(" 2 ")) + s + ' ';
     }
 
     // A parenthesis after a number or ")" multiplies.
-    if (s == kOpen && !trimmed.isEmpty() && (is_ascii_digit(trimmed.back()) || trimmed.endsWith(kClose))) {
+    if (s == kOpen && !trimmed.isEmpty() &&
+        (numeral::is_digit(trimmed.back().unicode()) || trimmed.endsWith(kClose))) {
         return trimmed + ' ' + kTimes + ' ' + kOpen + ' ';
     }
 
     // A new operator replaces the one just entered.
-    if (is_trailing(key->kind) && last && is_trailing(last->kind)) {
-        trimmed.chop(last->symbol.size());
+    if (is_trailing(key.kind) && last && is_trailing(last->kind)) {
+        trimmed.chop(symbol(*last).size());
         t = trimmed_end(trimmed);
     }
 
-    if (!writes_glyph(key->kind)) return t + s;
+    if (!writes_glyph(key.kind)) return t + s;
     if (is_blank(t) || t.endsWith(' ')) return t + s + ' ';
     return t + ' ' + s + ' ';
-}
-
-std::string to_engine_tokens(const QString& display_text) {
-    QString t = display_text;
-    for (const Key& key : keys()) {
-        if (!key.token.isEmpty() && key.token != key.symbol) t.replace(key.symbol, key.token);
-    }
-    t = t.trimmed();
-    // The engine has no unary minus: a free minus opening the text or a parenthesis subtracts from zero.
-    if (t.startsWith(QStringLiteral("- "))) t.prepend(QStringLiteral("0 "));
-    t.replace(QStringLiteral("( - "), QStringLiteral("( 0 - "));
-    return t.toStdString();
-}
-
-bool lacks_operator(const std::string& tokens) {
-    // Where the next token stands: an operand is done, so only an operator or ")" may come.
-    bool after_operand = false;
-    std::size_t at = 0;
-    while (true) {
-        at = tokens.find_first_not_of(" \t\n\v\f\r", at);
-        if (at == std::string::npos) return false;
-        const std::size_t end = std::min(tokens.find_first_of(" \t\n\v\f\r", at), tokens.size());
-        const std::string_view token(tokens.data() + at, end - at);
-        at = end;
-        if (token == ")") {
-            after_operand = true;
-        } else if (token == "ln" || token == "fac") {
-            // before its operand it waits for it; after it, the operand is done
-        } else if (infixtopost::is_operator(token)) {
-            after_operand = false;
-        } else if (after_operand) {
-            return true;  // a number or "(" right after an operand
-        }
-        // a number, or "(" still waiting for one
-        else if (token != "(") {
-            after_operand = true;
-        }
-    }
 }
 
 }  // namespace entry

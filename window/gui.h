@@ -2,23 +2,23 @@
 
 #include <QClipboard>
 #include <QFont>
-#include <QList>
 #include <QMainWindow>
 #include <QMargins>
 #include <QString>
-#include <deque>
 
+#include "calculation.h"
 #include "resources.h"
 
+class Display;
 class QAction;
 class QGridLayout;
 class QPushButton;
-class QTextEdit;
 class QVBoxLayout;
 class QWidget;
 
 // The calculator's one window: menu bar with the theme button, the display and the keypad.
-// Every key, clicked or typed, ends in on_button_click, the only operation that edits the expression.
+// Every key, clicked or typed, ends in on_button_click, which hands it to the calculation and shows
+// what that returns.
 class CalculatorGUI : public QMainWindow {
     Q_OBJECT
 
@@ -36,7 +36,7 @@ class CalculatorGUI : public QMainWindow {
     void on_button_click(const QString& text);
 
     // True while the display holds a finished result.
-    bool holds_result() const { return new_calculation; }
+    bool holds_result() const { return calculation.holds_result(); }
 
     // Draws the window at `factor` times its size, kept between fit::kSmallestFactor and 1: its fixed
     // size, the display, the keys, the spacing and margins around them, the fonts and the style
@@ -60,36 +60,26 @@ class CalculatorGUI : public QMainWindow {
     void create_keypad();
     // Copy, Paste, Undo, Redo and Quit under the desktop's standard keys.
     void create_edit_actions();
+    // Sets every size and font of the window at `factor`: the one place they are set.
+    void draw_at(double factor);
     // Copies the selection, or the whole display text when nothing is selected; with nothing to
     // copy the clipboard stays as it is.
     void copy_display();
-    // Types the clipboard's text as the keyboard would (entry::paste); a text it cannot take
-    // changes nothing and opens the error box saying why.
+    // Types the clipboard's text as the keyboard would; a text it cannot take changes nothing and
+    // opens the error box saying why.
     void paste_clipboard() { paste_from(QClipboard::Clipboard); }
     // The same for the text of `mode`: the clipboard, or the primary selection on a middle click.
     void paste_from(QClipboard::Mode mode);
-    // What the display shows and whether it is a finished result: one step of undo and redo.
-    struct Step {
-        QString text;
-        bool finished_result;
-    };
-    Step current_step() const;
-    // After a key, paste, clear or evaluation: `before` becomes a step back when anything changed.
-    void remember(const Step& before);
     void undo();
     void redo();
-    void restore(const Step& step);
     // Closes the window as its close button does.
     void quit();
-    // Shows `text` as update_display does. Only the end that differs from the text shown is
-    // replaced, and screen readers are told just that, unless `whole` is true: then the whole text
-    // is, so that a reader hears all of it.
-    void show_text(const QString& text, bool align_left, bool whole);
-    // The "=" command: evaluates `expression`, the display text, and shows its result or the error box.
-    void evaluate(const QString& expression);
+    // Shows what an operation of the calculation returned.
+    void show_outcome(const Calculation::Outcome& outcome);
 
     const resources::DataDirs data_dirs;
-    QTextEdit* display = nullptr;
+    Calculation calculation;
+    Display* display = nullptr;
     QGridLayout* grid = nullptr;
     QWidget* central_widget = nullptr;
     QVBoxLayout* layout = nullptr;
@@ -97,16 +87,10 @@ class CalculatorGUI : public QMainWindow {
     QAction* toggle_theme_action = nullptr;
     QString light_theme;
     QString dark_theme;
-    bool new_calculation = false;
-    // The text this window last put on the clipboard in its own form: only that comes back as it was.
-    QString own_copy;
-    std::deque<Step> undo_steps;  // the oldest first; at most kUndoSteps
-    std::deque<Step> redo_steps;  // the next to redo last
     double scale = 1;
     // What the style gives at factor 1, noted when the window is first drawn smaller.
     QMargins built_margins;
     int built_spacing = 0;
-    qreal built_document_margin = 0;
     QFont built_menu_font;
     QFont built_theme_font;
 };

@@ -1,7 +1,11 @@
 #pragma once
 
-// The window's fixed sizes, in logical pixels (fonts in points). The start-up benchmark's styled
-// floor builds its window from the same figures.
+#include <QFont>
+#include <QString>
+
+// The window's fixed sizes, in logical pixels (fonts in points): the one place they are written.
+// The window is built from them at factor 1 and drawn smaller by scaling them (fit::scaled). The
+// start-up benchmark's styled floor builds its window from the same figures.
 namespace metrics {
 
 inline constexpr int kWindowWidth = 600;
@@ -13,5 +17,14 @@ inline constexpr int kKeyHeight = 95;
 inline constexpr int kKeyFontPoints = 22;
 inline constexpr int kKeypadSpacing = 10;
 inline constexpr char kFontFamily[] = "Arial";
+
+// The window's font of `points` points, drawn at `factor`.
+inline QFont window_font(int points, double factor) {
+    const QString family = QString::fromLatin1(kFontFamily);
+    if (factor >= 1) return QFont(family, points);
+    QFont font(family);
+    font.setPointSizeF(points * factor);
+    return font;
+}
 
 }  // namespace metrics

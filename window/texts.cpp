@@ -14,6 +14,8 @@ QString lines(const QStringList& all) { return all.join('\n') + '\n'; }
 
 }  // namespace
 
+QString product_name() { return QStringLiteral("VESKARO"); }
+
 QString guide() {
     const QString root = QString::fromUtf8(glyph::root);
     return lines({

@@ -8,10 +8,10 @@
 #include <cmath>
 #include <optional>
 
-#include "entry.h"
 #include "gui.h"
 #include "keypad.h"
 #include "modal_catcher.h"
+#include "paste.h"
 #include "window_fixture.h"
 
 class TestClipboard : public QObject {
@@ -186,7 +186,7 @@ void TestClipboard::paste_types_data() {
     QTest::newRow("minus and parenthesis on empty") << "" << "-(2)" << "0 - ( 2 ) ";
     QTest::newRow("exponent number") << "" << "2.5e-07+1" << "2.5e-07 + 1";
     QTest::newRow("the longest paste")
-        << "" << QString(entry::kMaxPasteLength, '1') << QString(entry::kMaxPasteLength, '1');
+        << "" << QString(pasted::kMaxLength, '1') << QString(pasted::kMaxLength, '1');
     QTest::newRow("a long expression")
         << "" << QString("(1+2)*").repeated(1000) + "3" << u("( 1 + 2 ) × ").repeated(1000) + "3";
 }
@@ -218,7 +218,7 @@ void TestClipboard::paste_refuses_data() {
     QTest::newRow("invisible character") << "" << QString("1") + QChar(0x7) << QStringList{"U+0007"};
     QTest::newRow("NUL") << "" << QString("5") + QChar(0) + "+3" << QStringList{"U+0000", "character 2"};
     QTest::newRow("character beyond the BMP") << "" << u("2+🌙") << QStringList{u("\"🌙\"")};
-    QTest::newRow("too long") << "" << QString(entry::kMaxPasteLength + 1, '1') << QStringList{"10000"};
+    QTest::newRow("too long") << "" << QString(pasted::kMaxLength + 1, '1') << QStringList{"10000"};
     QTest::newRow("expression too long") << "" << QString("(s").repeated(4000) << QStringList{"20000"};
     QTest::newRow("minus after times") << "" << "2*-3" << QStringList{"character 3", "2*(-3)"};
     QTest::newRow("minus after power") << "" << "2^-1" << QStringList{"character 3", "2^(-1)"};
@@ -309,7 +309,7 @@ void TestClipboard::own_form_only_from_this_window() {
     QCOMPARE(catcher.boxes.size(), display.isEmpty() ? 1 : 0);
 
     // The same text copied by this window comes back as it was, when it is a display text.
-    if (!entry::is_display_form(offered)) return;
+    if (!pasted::is_display_form(offered)) return;
     window->update_display(offered);
     QApplication::setActiveWindow(window);  // the error box took it
     copy(window);

@@ -1,9 +1,13 @@
-// The entry rules: how each key label edits the display text.
+// The calculation without a window: how each key edits the expression, what "=" makes of it, and
+// the steps of undo and redo.
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include "calculation.h"
 #include "entry.h"
+#include "evaluation.h"
 #include "keypad.h"
+#include "paste.h"
 
 class TestEntry : public QObject {
     Q_OBJECT
@@ -21,6 +25,21 @@ class TestEntry : public QObject {
 namespace {
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The keypad key labelled `label`; a label of no key fails the test.
+const KeypadKey& key(const QString& label) {
+    const KeypadKey* found = entry::find_key(label);
+    if (!found) qFatal("no key is labelled %s", qPrintable(label));
+    return *found;
+}
+
+// A calculation showing `text`, as a finished result of "=" when `result` is true.
+void start(Calculation& calculation, const QString& text, bool result) {
+    calculation.replace_text(text);
+    if (!result) return;
+    calculation.press(key(QStringLiteral("=")));
+    QVERIFY2(calculation.holds_result() && calculation.text() == text, qPrintable(text));
+}
 
 // Key labels written with spaces between them: "5 xʸ 2" is the keys "5", "xʸ", "2".
 QStringList keys(const char* utf8) { return u(utf8).split(' ', Qt::SkipEmptyParts); }
@@ -157,12 +176,11 @@ void TestEntry::apply_keys() {
     QFETCH(bool, finished_result);
     QFETCH(QString, after);
 
-    QString text = before;
-    for (const QString& label : labels) {
-        text = entry::apply_key(text, label, finished_result);
-        finished_result = false;
-    }
-    QCOMPARE(text, after);
+    Calculation calculation;
+    start(calculation, before, finished_result);
+    for (const QString& label : labels) calculation.press(key(label));
+    QCOMPARE(calculation.text(), after);
+    QVERIFY(!calculation.holds_result());
 }
 
 void TestEntry::engine_tokens_data() {
@@ -182,7 +200,7 @@ void TestEntry::engine_tokens_data() {
 void TestEntry::engine_tokens() {
     QFETCH(QString, display);
     QFETCH(QString, tokens);
-    QCOMPARE(QString::fromStdString(entry::to_engine_tokens(display)), tokens);
+    QCOMPARE(QString::fromStdString(evaluation::to_engine_tokens(display)), tokens);
 }
 
 // The forms a display text can have, which the window's own clipboard form must keep to.
@@ -204,13 +222,13 @@ void TestEntry::display_forms_data() {
     QTest::newRow("leading space") << u(" 5") << false;
     QTest::newRow("letter") << u("5 × x") << false;
     QTest::newRow("word") << u("sqrt 9") << false;
-    QTest::newRow("too long") << QString(entry::kMaxExpressionLength + 1, '1') << false;
+    QTest::newRow("too long") << QString(pasted::kMaxExpressionLength + 1, '1') << false;
 }
 
 void TestEntry::display_forms() {
     QFETCH(QString, text);
     QFETCH(bool, form);
-    QCOMPARE(entry::is_display_form(text), form);
+    QCOMPARE(pasted::is_display_form(text), form);
 }
 
 // Whatever keys are typed, from an empty display or a result, the display has that form.
@@ -222,12 +240,12 @@ void TestEntry::every_typed_display_is_a_form() {
     const QStringList starts = {"", "-5", "1e-05", "-1e-05", "0.3333333333", "144"};
     QRandomGenerator random(25);
     for (int run = 0; run < 5000; ++run) {
-        QString text = starts.at(random.bounded(starts.size()));
-        bool result = !text.isEmpty();
+        const QString text = starts.at(random.bounded(starts.size()));
+        Calculation calculation;
+        start(calculation, text, !text.isEmpty());
         for (int count = random.bounded(1, 20); count > 0; --count) {
-            text = entry::apply_key(text, labels.at(random.bounded(labels.size())), result);
-            result = false;
-            QVERIFY2(entry::is_display_form(text), qPrintable(text));
+            calculation.press(key(labels.at(random.bounded(labels.size()))));
+            QVERIFY2(pasted::is_display_form(calculation.text()), qPrintable(calculation.text()));
         }
     }
 }

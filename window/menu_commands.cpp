@@ -1,0 +1,64 @@
+// The menu commands: the Guide and Controls boxes and the About window.
+#include <QDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+#include "gui.h"
+#include "resources.h"
+#include "texts.h"
+
+namespace {
+
+constexpr int kAboutImageSize = 96;
+// The largest About picture read: more than its size on any screen.
+constexpr int kLargestAboutImage = 2048;
+
+}  // namespace
+
+void CalculatorGUI::show_help() { QMessageBox::information(this, QStringLiteral("Guide"), texts::guide()); }
+
+void CalculatorGUI::show_controls() {
+    QMessageBox::information(this, QStringLiteral("Controls"), texts::controls());
+}
+
+void CalculatorGUI::show_info() {
+    // Read again at each opening: a changed file shows without a restart.
+    const QString version = resources::read_version(data_dirs);
+
+    // Deleted once closed, so repeated openings leave nothing behind.
+    auto* dialog = new QDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(QStringLiteral("About"));
+    dialog->setWindowFlags(dialog->windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    auto* box = new QVBoxLayout(dialog);
+
+    auto* title = new QLabel(texts::product_name());
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 18px;"));
+    box->addWidget(title);
+
+    const QPixmap image = QPixmap::fromImage(resources::read_image(
+        resources::resource_path(data_dirs, {QStringLiteral("assets"), QStringLiteral("icon-512.png")}),
+        kLargestAboutImage));
+    auto* picture = new QLabel;
+    if (!image.isNull()) {
+        // Scaled for the screen's pixel density, so it stays sharp on a scaled desktop.
+        const qreal ratio = devicePixelRatioF();
+        const int side = qRound(kAboutImageSize * ratio);
+        QPixmap scaled = image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        scaled.setDevicePixelRatio(ratio);
+        picture->setPixmap(scaled);
+    }
+    picture->setAlignment(Qt::AlignCenter);
+    box->addWidget(picture);
+
+    auto* info = new QLabel(texts::about_info(version));
+    // The version is any text: shown as written, never read as markup.
+    info->setTextFormat(Qt::PlainText);
+    info->setAlignment(Qt::AlignCenter);
+    box->addWidget(info);
+
+    dialog->exec();
+}
