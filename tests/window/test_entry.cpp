@@ -15,6 +15,8 @@ class TestEntry : public QObject {
   private slots:
     void apply_keys_data();
     void apply_keys();
+    void operations_data();
+    void operations();
     void engine_tokens_data();
     void engine_tokens();
     void display_forms_data();
@@ -181,6 +183,78 @@ void TestEntry::apply_keys() {
     for (const QString& label : labels) calculation.press(key(label));
     QCOMPARE(calculation.text(), after);
     QVERIFY(!calculation.holds_result());
+}
+
+// Whole operations of the calculation, as the window hands them on: keys, pastes (with the
+// clipboard's own-form text when it is this window's copy), copies, undo and redo. Each row gives
+// the operations, one a line, and what the window is told to show after the last one.
+void TestEntry::operations_data() {
+    QTest::addColumn<QStringList>("operations");
+    QTest::addColumn<int>("show");  // Calculation::Outcome::Show
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QString>("message");  // of the box, when one opens
+
+    using Show = Calculation::Outcome::Show;
+    const auto add = [](const char* name, const char* operations, Show show, const char* text, bool result,
+                        const char* message = "") {
+        QTest::newRow(name) << u(operations).split('\n') << int(show) << u(text) << result << u(message);
+    };
+    add("result", "2\nxʸ\n1\n0\n=", Show::result, "1024", true);
+    add("a third rounded", "1\n÷\n3\n=", Show::result, "0.3333333333", true);
+    add("equals on nothing", "=", Show::nothing, "", false);
+    add("failure keeps the expression", "5\n÷\n0\n=", Show::box, "5 ÷ 0", false, "Invalid expression:\n");
+    add("stray operand", "(\n2\n)\n3\n+\n4\n=", Show::box, "( 2 ) 3 + 4", false,
+        "Invalid expression:\nMissing operator between operands");
+    add("clear", "7\nC", Show::cleared, "", false);
+    add("undo a key", "1\n+\nundo", Show::expression, "1", false);
+    add("undo a result", "6\nn!\n=\nundo", Show::expression, "6 ! ", false);
+    add("redo a result", "6\nn!\n=\nundo\nredo", Show::expression, "720", true);
+    add("undo to empty", "4\nundo", Show::cleared, "", false);
+    add("nothing to undo", "undo", Show::nothing, "", false);
+    add("a key ends redo", "1\n2\nundo\n3\nredo", Show::nothing, "13", false);
+    add("paste typed", "paste:2*(3+4)", Show::expression, "2 × ( 3 + 4 ) ", false);
+    add("paste onto a result", "9\n=\npaste:+1", Show::expression, "9 + 1", false);
+    add("paste refused", "1\npaste:2a", Show::box, "1", false,
+        "Cannot paste:\nat character 2 of the text, \"a\" is no key of the calculator.");
+    add("paste blank", "1\npaste: \t", Show::nothing, "1", false);
+    add("own copy back as it was", "(\n-\nDEL\n-\ncopy\nC\nown:(-", Show::expression, "(-", false);
+    add("foreign text through the keys", "(\n-\nDEL\n-\ncopy\nC\npaste:(-", Show::expression, "( -", false);
+    add("own copy only onto an empty display", "(\n-\nDEL\n-\ncopy\nown:(-", Show::expression, "(- ( -",
+        false);
+}
+
+void TestEntry::operations() {
+    QFETCH(QStringList, operations);
+    QFETCH(int, show);
+    QFETCH(QString, text);
+    QFETCH(bool, result);
+    QFETCH(QString, message);
+
+    Calculation calculation;
+    Calculation::Outcome outcome;
+    for (const QString& operation : operations) {
+        const QString argument = operation.section(':', 1);
+        if (operation == QLatin1String("undo")) {
+            outcome = calculation.undo();
+        } else if (operation == QLatin1String("redo")) {
+            outcome = calculation.redo();
+        } else if (operation == QLatin1String("copy")) {
+            calculation.copied();
+        } else if (operation.startsWith(QLatin1String("paste:"))) {
+            outcome = calculation.paste(argument, [] { return QString(); });
+        } else if (operation.startsWith(QLatin1String("own:"))) {
+            outcome = calculation.paste(argument, [argument] { return argument; });
+        } else {
+            outcome = calculation.press(key(operation));
+        }
+    }
+    QCOMPARE(int(outcome.show), show);
+    QCOMPARE(calculation.text(), text);
+    QCOMPARE(calculation.holds_result(), result);
+    QCOMPARE(outcome.message.left(message.size()), message);
+    QCOMPARE(outcome.message.isEmpty(), message.isEmpty());
+    QCOMPARE(outcome.title, message.isEmpty() ? QString() : QStringLiteral("Error"));
 }
 
 void TestEntry::engine_tokens_data() {
