@@ -14,7 +14,7 @@
 #include "metrics.h"
 #include "text_field_accessible.h"
 
-Display::Display(QWidget* parent)
+CalculatorDisplay::CalculatorDisplay(QWidget* parent)
     : QTextEdit(parent),
       pastes_selection(QGuiApplication::clipboard()->supportsSelection()),
       built_document_margin(document()->documentMargin()) {
@@ -30,14 +30,14 @@ Display::Display(QWidget* parent)
     draw_at(1);
 }
 
-void Display::draw_at(double factor) {
+void CalculatorDisplay::draw_at(double factor) {
     setFixedHeight(fit::scaled(metrics::kDisplayHeight, factor));
     setFont(metrics::window_font(metrics::kDisplayFontPoints, factor));
     document()->setDocumentMargin(factor < 1 ? built_document_margin * factor : built_document_margin);
 }
 
 template <class Edit>
-void Display::replace(int position, const QString& removed, const QString& inserted, Edit edit) {
+void CalculatorDisplay::replace(int position, const QString& removed, const QString& inserted, Edit edit) {
     if (!QAccessible::isActive()) {
         edit();
         return;
@@ -57,7 +57,7 @@ void Display::replace(int position, const QString& removed, const QString& inser
     }
 }
 
-void Display::show_text(const QString& text, bool align_left, bool whole) {
+void CalculatorDisplay::show_text(const QString& text, bool align_left, bool whole) {
     const QString shown = toPlainText();
     int kept = 0;
     if (!whole) {
@@ -88,23 +88,23 @@ void Display::show_text(const QString& text, bool align_left, bool whole) {
     setTextCursor(cursor);
 }
 
-void Display::clear_text() {
+void CalculatorDisplay::clear_text() {
     replace(0, toPlainText(), QString(), [this] { clear(); });
 }
 
-bool Display::is_paste_click(QMouseEvent* event) const {
+bool CalculatorDisplay::is_paste_click(QMouseEvent* event) const {
     return pastes_selection && event->button() == Qt::MiddleButton;
 }
 
-void Display::mousePressEvent(QMouseEvent* event) {
+void CalculatorDisplay::mousePressEvent(QMouseEvent* event) {
     if (!is_paste_click(event)) return QTextEdit::mousePressEvent(event);
     emit middle_clicked();
 }
 
-void Display::mouseReleaseEvent(QMouseEvent* event) {
+void CalculatorDisplay::mouseReleaseEvent(QMouseEvent* event) {
     if (!is_paste_click(event)) QTextEdit::mouseReleaseEvent(event);
 }
 
-void Display::mouseDoubleClickEvent(QMouseEvent* event) {
+void CalculatorDisplay::mouseDoubleClickEvent(QMouseEvent* event) {
     if (!is_paste_click(event)) QTextEdit::mouseDoubleClickEvent(event);
 }

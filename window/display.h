@@ -7,11 +7,11 @@ class QMouseEvent;
 // The calculator's display: one line of expression, read-only to the user, written by the window.
 // It shows a text with the alignment asked for, tells screen readers exactly what changed, draws
 // itself at the window's scale, and asks for the primary selection's paste on a middle click.
-class Display : public QTextEdit {
+class CalculatorDisplay : public QTextEdit {
     Q_OBJECT
 
   public:
-    explicit Display(QWidget* parent = nullptr);
+    explicit CalculatorDisplay(QWidget* parent = nullptr);
 
     // Shows `text`: right-aligned with its end in view, or left-aligned with its beginning in view
     // when `align_left` is true. Only the end that differs from the text shown is replaced, and

@@ -154,7 +154,7 @@ void CalculatorGUI::create_theme_controls() {
 }
 
 void CalculatorGUI::create_display() {
-    display = new Display(central_widget);
+    display = new CalculatorDisplay(central_widget);
     layout->addWidget(display);
     display->setFocus();
 }
@@ -204,7 +204,7 @@ void CalculatorGUI::create_edit_actions() {
         addAction(action);
     }
     // A middle click on the display pastes the primary selection, where the platform has one.
-    connect(display, &Display::middle_clicked, this, [this] { paste_from(QClipboard::Selection); });
+    connect(display, &CalculatorDisplay::middle_clicked, this, [this] { paste_from(QClipboard::Selection); });
 }
 
 void CalculatorGUI::set_drawing_scale(double factor) {

@@ -9,7 +9,7 @@
 #include "calculation.h"
 #include "resources.h"
 
-class Display;
+class CalculatorDisplay;
 class QAction;
 class QGridLayout;
 class QPushButton;
@@ -79,7 +79,7 @@ class CalculatorGUI : public QMainWindow {
 
     const resources::DataDirs data_dirs;
     Calculation calculation;
-    Display* display = nullptr;
+    CalculatorDisplay* display = nullptr;
     QGridLayout* grid = nullptr;
     QWidget* central_widget = nullptr;
     QVBoxLayout* layout = nullptr;
