@@ -1,6 +1,7 @@
 #include "infixtopost.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -108,19 +109,32 @@ constexpr Operator kOperators[] = {
 // The level of "(" on the operator stack: below every operator, so none sends it on.
 constexpr int kLeftParenthesisLevel = 0;
 
-// The row a token names exactly, or nullptr.
+// Every operator begins with a character of its own: kRowByFirst[c] is the one row whose token
+// begins with c, or nullptr.
+constexpr std::array<const Operator*, 256> kRowByFirst = [] {
+    std::array<const Operator*, 256> rows{};
+    for (const Operator& op : kOperators) rows[static_cast<unsigned char>(op.token[0])] = &op;
+    return rows;
+}();
+
+// The row a token names exactly, or nullptr. The tokens are at most three characters long, so they
+// are compared here rather than by a call of memcmp, which took a quarter of the engine's time.
 const Operator* find_operator(std::string_view token) {
-    for (const Operator& op : kOperators) {
-        if (op.token == token) return &op;
+    if (token.empty()) return nullptr;
+    const Operator* const row = kRowByFirst[static_cast<unsigned char>(token[0])];
+    if (row == nullptr || row->token.size() != token.size()) return nullptr;
+    for (std::size_t i = 1; i < token.size(); ++i) {
+        if (token[i] != row->token[i]) return nullptr;
     }
-    return nullptr;
+    return row;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Tokens
 
 // Space, or one of tab, line feed, vertical tab, form feed and carriage return.
-constexpr bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+// Most characters lie above the space, so that test comes first.
+constexpr bool is_space(char c) { return c <= ' ' && (c == ' ' || (c >= '\t' && c <= '\r')); }
 
 // The tokens of a text: its runs of non-space characters, in turn.
 class Tokens {
@@ -181,12 +195,8 @@ std::string InfixToPostFix(std::string_view parse_string) {
     };
     Tokens tokens(parse_string);
     for (std::string_view token = tokens.next(); !token.empty(); token = tokens.next()) {
-        // number: to the output, as written
-        if (is_operand(token)) {
-            emit(token);
-        }
         // "(": waits for its ")"
-        else if (token == "(") {
+        if (token == "(") {
             waiting.push_back(nullptr);
         }
         // ")": sends on every operator since its "(", and drops the "("
@@ -204,6 +214,10 @@ std::string InfixToPostFix(std::string_view parse_string) {
                 send_on();
             }
             waiting.push_back(op);
+        }
+        // number: to the output, as written
+        else if (is_operand(token)) {
+            emit(token);
         } else {
             throw EvaluationError("Invalid token: " + std::string(token));
         }
@@ -223,12 +237,12 @@ double eval_postfix(std::string_view postfix_string) {
     Tokens tokens(postfix_string);
     for (std::string_view token = tokens.next(); !token.empty(); token = tokens.next()) {
         double value = 0;
-        if (read_token_number(token, value)) {
-            stack.push(value);
-        } else if (const Operator* const op = find_operator(token)) {
+        if (const Operator* const op = find_operator(token)) {
             if (stack.size() < op->operands)
                 throw EvaluationError("Not enough operands for " + std::string(op->token));
             op->apply(stack);
+        } else if (read_token_number(token, value)) {
+            stack.push(value);
         }
     }
     if (stack.size() == 0) throw EvaluationError("Nothing to evaluate: the operand stack is empty");
