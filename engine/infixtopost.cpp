@@ -185,7 +185,7 @@ std::string InfixToPostFix(std::string_view parse_string) {
     std::string output(parse_string.size() + 1, ' ');
     char* out = output.data();
     const auto emit = [&out](std::string_view token) {
-        out = std::copy(token.begin(), token.end(), out);
+        for (const char c : token) *out++ = c;
         *out++ = ' ';
     };
     std::vector<const Operator*> waiting;  // nullptr for a "("

@@ -26,22 +26,38 @@ struct Scan {
 constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // ASCII-only case folding: the C library's tolower follows the locale (in tr_TR 'I' is not 'i').
+constexpr char folded(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
 // True when [p, end) begins with the word, in any mix of capital and small letters.
 constexpr bool starts_with_word(const char* p, const char* end, std::string_view lower_word) {
     if (static_cast<std::size_t>(end - p) < lower_word.size()) return false;
     for (const char w : lower_word) {
-        const char c = *p++;
-        const char folded = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-        if (folded != w) return false;
+        if (folded(*p++) != w) return false;
     }
     return true;
 }
 
-// The numbers spelled as words, the longer of two with the same start first.
-constexpr struct {
-    std::string_view word;
-    Form form;
-} kWords[] = {{"infinity", Form::infinity}, {"inf", Form::infinity}, {"nan", Form::nan}};
+// The number spelled as a word at p, in any case, completing a scan whose sign has been read:
+// "infinity" or else "inf", or "nan". Without one the scan finds no number. Kept apart from the
+// numerals, whose scan stays small enough to be inlined where numbers are read.
+Scan scan_word(const char* p, const char* end, Scan scan) {
+    const auto found = [&scan, p](std::string_view word, Form form) {
+        scan.form = form;
+        scan.end = p + word.size();
+        return scan;
+    };
+    switch (folded(*p)) {
+        case 'i':
+            if (starts_with_word(p, end, "infinity")) return found("infinity", Form::infinity);
+            if (starts_with_word(p, end, "inf")) return found("inf", Form::infinity);
+            return scan;
+        case 'n':
+            if (starts_with_word(p, end, "nan")) return found("nan", Form::nan);
+            return scan;
+        default:
+            return scan;
+    }
+}
 
 // digits := digit { ["_"] digit }
 // The end of the longest run at p (p when it holds no digit); an underscore that does not stand
@@ -65,22 +81,14 @@ const char* scan_digits(const char* p, const char* end, Scan& scan) {
 // numeral  := mantissa [("e" | "E") [sign] digits]
 // mantissa := digits ["." [digits]] | "." digits
 // The longest number at the start of [first, last); an "e" not followed by digits is left out.
-Scan scan_number(const char* first, const char* last) {
+// Inlined into its callers: a call per number cost 3 % of the engine's time on flat texts.
+[[gnu::always_inline]] inline Scan scan_number(const char* first, const char* last) {
     Scan scan;
     scan.end = first;
     const char* p = first;
     if (p != last && (*p == '+' || *p == '-')) scan.negative = *p++ == '-';
     if (p == last) return scan;
-    if (!is_digit(*p) && *p != '.') {
-        for (const auto& [word, form] : kWords) {
-            if (starts_with_word(p, last, word)) {
-                scan.form = form;
-                scan.end = p + word.size();
-                break;
-            }
-        }
-        return scan;
-    }
+    if (!is_digit(*p) && *p != '.') return scan_word(p, last, scan);
     const char* const whole = p;
     p = scan_digits(p, last, scan);
     bool has_digits = p != whole;
