@@ -1,10 +1,10 @@
 #include "infixtopost.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <stdexcept>
 #include <vector>
 
 #include "mathlib.h"
@@ -110,15 +110,20 @@ constexpr Operator kOperators[] = {
 constexpr int kLeftParenthesisLevel = 0;
 
 // Every operator begins with a character of its own: kRowByFirst[c] is the one row whose token
-// begins with c, or nullptr.
+// begins with c, or nullptr. No number begins like an operator but "+5" and "-5", which differ in
+// length.
 constexpr std::array<const Operator*, 256> kRowByFirst = [] {
     std::array<const Operator*, 256> rows{};
-    for (const Operator& op : kOperators) rows[static_cast<unsigned char>(op.token[0])] = &op;
+    for (const Operator& op : kOperators) {
+        const auto first = static_cast<unsigned char>(op.token[0]);
+        if (rows[first] != nullptr) throw std::logic_error("two operators begin alike");  // fails the build
+        rows[first] = &op;
+    }
     return rows;
 }();
 
-// The row a token names exactly, or nullptr. The tokens are at most three characters long, so they
-// are compared here rather than by a call of memcmp, which took a quarter of the engine's time.
+// The row a token names exactly, or nullptr. Operators are at most three characters long and are
+// compared here: a call of memcmp per token took nearly a quarter of the engine's time (perf).
 const Operator* find_operator(std::string_view token) {
     if (token.empty()) return nullptr;
     const Operator* const row = kRowByFirst[static_cast<unsigned char>(token[0])];
@@ -194,6 +199,7 @@ std::string InfixToPostFix(std::string_view parse_string) {
         waiting.pop_back();
     };
     Tokens tokens(parse_string);
+    // No number is a parenthesis or an operator, so numbers are tested last: only they are scanned.
     for (std::string_view token = tokens.next(); !token.empty(); token = tokens.next()) {
         // "(": waits for its ")"
         if (token == "(") {
@@ -230,8 +236,9 @@ std::string InfixToPostFix(std::string_view parse_string) {
     return output;
 }
 
-// Numbers are pushed as their values; an operator checks that the stack holds its operands, then
-// applies itself; anything else is skipped. Exactly one entry must remain.
+// An operator checks that the stack holds its operands, then applies itself; numbers are pushed as
+// their values (tested second, so that only they are scanned); anything else is skipped. Exactly
+// one entry must remain.
 double eval_postfix(std::string_view postfix_string) {
     OperandStack stack;
     Tokens tokens(postfix_string);

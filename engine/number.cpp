@@ -81,7 +81,8 @@ const char* scan_digits(const char* p, const char* end, Scan& scan) {
 // numeral  := mantissa [("e" | "E") [sign] digits]
 // mantissa := digits ["." [digits]] | "." digits
 // The longest number at the start of [first, last); an "e" not followed by digits is left out.
-// Inlined into its callers: a call per number cost 3 % of the engine's time on flat texts.
+// Inlined into its callers: a call per number cost a twentieth of the engine's instructions
+// (callgrind, flat texts).
 [[gnu::always_inline]] inline Scan scan_number(const char* first, const char* last) {
     Scan scan;
     scan.end = first;
