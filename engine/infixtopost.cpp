@@ -20,6 +20,8 @@ namespace {
 // it is popped: only then does it become a double, so a too-large one fails only when used.
 class OperandStack {
   public:
+    // Room for `capacity` entries at once (see eval_postfix).
+    explicit OperandStack(std::size_t capacity) { values_.reserve(capacity); }
     std::size_t size() const { return values_.size(); }
 
     void push(double value) { values_.push_back(value); }
@@ -193,7 +195,11 @@ std::string InfixToPostFix(std::string_view parse_string) {
         for (const char c : token) *out++ = c;
         *out++ = ' ';
     };
+    // Every entry is a token and takes a space after it, so at most half the text's length waits at
+    // once: the stack gets that room at the start. Grown step by step, a stack 10,000 entries deep
+    // went back and forth between the allocator and the system, and its time per token doubled.
     std::vector<const Operator*> waiting;  // nullptr for a "("
+    waiting.reserve(parse_string.size() / 2 + 1);
     const auto send_on = [&waiting, &emit] {
         emit(waiting.back()->token);
         waiting.pop_back();
@@ -240,7 +246,9 @@ std::string InfixToPostFix(std::string_view parse_string) {
 // their values (tested second, so that only they are scanned); anything else is skipped. Exactly
 // one entry must remain.
 double eval_postfix(std::string_view postfix_string) {
-    OperandStack stack;
+    // At most one entry per token, and a token takes a space after it: room for all at the start,
+    // as for the operator stack of the conversion.
+    OperandStack stack(postfix_string.size() / 2 + 1);
     Tokens tokens(postfix_string);
     for (std::string_view token = tokens.next(); !token.empty(); token = tokens.next()) {
         double value = 0;
