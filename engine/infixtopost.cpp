@@ -136,6 +136,26 @@ const Operator* find_operator(std::string_view token) {
     return row;
 }
 
+// The conversion's stack of waiting operators, with nullptr for a "(". Entries are kept as row
+// numbers of one byte: 1,000,000 levels of "1 + (" stack 2,000,000 entries, 2 MB rather than 16 as
+// pointers, and with pointers the time per token at that depth was twice that at 100,000 levels.
+class OperatorStack {
+  public:
+    // Room for `capacity` entries at once (see InfixToPostFix).
+    explicit OperatorStack(std::size_t capacity) { rows_.reserve(capacity); }
+
+    bool empty() const { return rows_.empty(); }
+    const Operator* top() const { return rows_.back() == kParenthesis ? nullptr : &kOperators[rows_.back()]; }
+    void push(const Operator* op) {
+        rows_.push_back(op == nullptr ? kParenthesis : static_cast<unsigned char>(op - kOperators));
+    }
+    void pop() { rows_.pop_back(); }
+
+  private:
+    static constexpr unsigned char kParenthesis = std::size(kOperators);
+    std::vector<unsigned char> rows_;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Tokens
 
@@ -198,34 +218,33 @@ std::string InfixToPostFix(std::string_view parse_string) {
     // Every entry is a token and takes a space after it, so at most half the text's length waits at
     // once: the stack gets that room at the start. Grown step by step, a stack 10,000 entries deep
     // went back and forth between the allocator and the system, and its time per token doubled.
-    std::vector<const Operator*> waiting;  // nullptr for a "("
-    waiting.reserve(parse_string.size() / 2 + 1);
+    OperatorStack waiting(parse_string.size() / 2 + 1);
     const auto send_on = [&waiting, &emit] {
-        emit(waiting.back()->token);
-        waiting.pop_back();
+        emit(waiting.top()->token);
+        waiting.pop();
     };
     Tokens tokens(parse_string);
     // No number is a parenthesis or an operator, so numbers are tested last: only they are scanned.
     for (std::string_view token = tokens.next(); !token.empty(); token = tokens.next()) {
         // "(": waits for its ")"
         if (token == "(") {
-            waiting.push_back(nullptr);
+            waiting.push(nullptr);
         }
         // ")": sends on every operator since its "(", and drops the "("
         else if (token == ")") {
-            while (!waiting.empty() && waiting.back() != nullptr) send_on();
+            while (!waiting.empty() && waiting.top() != nullptr) send_on();
             if (waiting.empty()) throw EvaluationError("No left parenthesis found");
-            waiting.pop_back();
+            waiting.pop();
         }
         // operator: first sends on every waiting one that binds more tightly, or as tightly when
         // this one groups from the left ("2 - 3 - 4" is "(2 - 3) - 4", "2 ^ 3 ^ 4" is "2 ^ (3 ^ 4)")
         else if (const Operator* const op = find_operator(token)) {
-            while (!waiting.empty() && waiting.back() != nullptr &&
-                   (waiting.back()->level > op->level ||
-                    (waiting.back()->level == op->level && !op->right_associative))) {
+            while (!waiting.empty() && waiting.top() != nullptr &&
+                   (waiting.top()->level > op->level ||
+                    (waiting.top()->level == op->level && !op->right_associative))) {
                 send_on();
             }
-            waiting.push_back(op);
+            waiting.push(op);
         }
         // number: to the output, as written
         else if (is_operand(token)) {
@@ -235,7 +254,7 @@ std::string InfixToPostFix(std::string_view parse_string) {
         }
     }
     while (!waiting.empty()) {
-        if (waiting.back() == nullptr) throw EvaluationError("Mismatched parenthesis");
+        if (waiting.top() == nullptr) throw EvaluationError("Mismatched parenthesis");
         send_on();
     }
     output.resize(static_cast<std::size_t>(out - output.data()));
