@@ -113,8 +113,8 @@ const char* scan_digits(const char* p, const char* end, Scan& scan) {
 // For a numeral without underscores or plus sign that from_chars finds out of the double's range:
 // true when it is too large, false when too small. Its first significant digit stands at
 // 10^(leading + exponent), leading counted in the mantissa, exponent the written one: at 10^0 or
-// above the numeral is at least 1 and cannot be too small, below it it is under 1 and cannot be too
-// large. Not zero: a zero is never out of range.
+// above, the numeral is at least 1 and cannot be too small; below, it is under 1 and cannot be too
+// large. Never zero: a zero is never out of range.
 bool too_large(const char* p, const char* last) {
     if (*p == '-') ++p;
     std::int64_t leading = 0;
