@@ -2,9 +2,14 @@
 // that only splits the same text at spaces and runs std::from_chars over every token.
 // BM_Floor_* and BM_Engine_* report "per_token", the time per token of the input text;
 // BM_Ratio_* time both alternately on the same text and report floor_ns, engine_ns and their ratio.
+// After the runs, a table puts the BM_Ratio_* results side by side: the ratio of every text and size
+// against its target (3 for the flat texts, 4 for the nested ones), and for the nested texts how the
+// time per token at each depth compares with that at 1,000 levels (flat in depth: within 1.25).
 //
 //   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVESKARO_BENCH=ON
 //   cmake --build build-bench --target engine_bench && build-bench/bench/engine_bench
+// Only the side-by-side runs and their table, each the median of three:
+//   build-bench/bench/engine_bench --benchmark_filter=Ratio --benchmark_repetitions=3
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +17,9 @@
 #include <charconv>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -156,9 +164,20 @@ void run_floor(benchmark::State& state, const std::string& text) {
     report(state, count_tokens(text));
 }
 
+// One timed run of floor and engine on a text: the times per token.
+struct RatioRun {
+    std::int64_t iterations;
+    double floor_ns;
+    double engine_ns;
+};
+
+// Every BM_Ratio_* run, by text name and size. The library also calls a benchmark to find how many
+// iterations to time; only the runs with the most iterations are the measured ones.
+std::map<std::pair<std::string, std::size_t>, std::vector<RatioRun>> ratio_runs;
+
 // Floor and engine timed alternately on the same text, so that a busy machine slows both alike;
 // reports both per-token times and their ratio.
-void run_ratio(benchmark::State& state, const std::string& text) {
+RatioRun run_ratio(benchmark::State& state, const std::string& text) {
     using Clock = std::chrono::steady_clock;
     const std::size_t tokens = count_tokens(text);
     const std::size_t repeats =
@@ -181,6 +200,51 @@ void run_ratio(benchmark::State& state, const std::string& text) {
     state.counters["engine_ns"] = std::chrono::duration<double, std::nano>(engine_time).count() * per;
     state.counters["ratio"] = std::chrono::duration<double>(engine_time).count() /
                               std::chrono::duration<double>(floor_time).count();
+    return {static_cast<std::int64_t>(state.iterations()), state.counters["floor_ns"].value,
+            state.counters["engine_ns"].value};
+}
+
+// The median of the measured runs of one text and size (the lower middle one of an even count).
+RatioRun median_run(std::vector<RatioRun> runs) {
+    std::int64_t most = 0;
+    for (const RatioRun& run : runs) most = std::max(most, run.iterations);
+    runs.erase(std::remove_if(runs.begin(), runs.end(),
+                              [most](const RatioRun& run) { return run.iterations != most; }),
+               runs.end());
+    std::sort(runs.begin(), runs.end(), [](const RatioRun& a, const RatioRun& b) {
+        return a.engine_ns / a.floor_ns < b.engine_ns / b.floor_ns;
+    });
+    return runs[(runs.size() - 1) / 2];
+}
+
+// The table of the BM_Ratio_* runs: each text and size with floor and engine per token, their ratio
+// and its target; for the nested texts, time per token against that at the smallest depth run.
+void print_ratio_table() {
+    if (ratio_runs.empty()) return;
+    constexpr double kFlatTarget = 3;
+    constexpr double kNestedTarget = 4;
+    constexpr double kFlatInDepth = 1.25;  // per-token time at any depth over that at the smallest
+    std::printf("\nEngine against the floor, time per token (BM_Ratio_*, median run)\n");
+    std::printf("%-8s %9s %10s %10s %7s  %-12s %s\n", "text", "size", "floor ns", "engine ns", "ratio",
+                "target", "per token over the smallest depth: engine, floor, ratio");
+    std::map<std::string, RatioRun> shallowest;  // the nested text's smallest depth, met first
+    for (const auto& [key, runs] : ratio_runs) {
+        const auto& [name, size] = key;
+        const RatioRun run = median_run(runs);
+        const double ratio = run.engine_ns / run.floor_ns;
+        const bool nested = name == "Nested";
+        const double target = nested ? kNestedTarget : kFlatTarget;
+        std::printf("%-8s %9zu %10.2f %10.2f %7.2f  <= %.0f %-7s", name.c_str(), size, run.floor_ns,
+                    run.engine_ns, ratio, target, ratio <= target ? "met" : "MISSED");
+        if (nested) {
+            const RatioRun& first = shallowest.emplace(name, run).first->second;
+            const double engine_growth = run.engine_ns / first.engine_ns;
+            const double ratio_growth = ratio / (first.engine_ns / first.floor_ns);
+            std::printf(" x%.2f  x%.2f  x%.2f  %s", engine_growth, run.floor_ns / first.floor_ns,
+                        ratio_growth, engine_growth <= kFlatInDepth ? "flat" : "GROWS");
+        }
+        std::printf("\n");
+    }
 }
 
 }  // namespace
@@ -200,8 +264,7 @@ int main(int argc, char** argv) {
         {"Nested", nested_expression, {1000, 10000, 100000, 1000000}},
     };
     using Run = void (*)(benchmark::State&, const std::string&);
-    const std::pair<const char*, Run> ways[] = {
-        {"Floor", run_floor}, {"Engine", run_engine}, {"Ratio", run_ratio}};
+    const std::pair<const char*, Run> ways[] = {{"Floor", run_floor}, {"Engine", run_engine}};
     for (const Text& text : texts) {
         for (const auto& [way, run] : ways) {
             for (const std::size_t size : text.sizes) {
@@ -213,10 +276,18 @@ int main(int argc, char** argv) {
                                              });
             }
         }
+        for (const std::size_t size : text.sizes) {
+            const std::string name = std::string("BM_Ratio_") + text.name + "/" + std::to_string(size);
+            benchmark::RegisterBenchmark(name.c_str(), [text_name = std::string(text.name),
+                                                        build = text.build, size](benchmark::State& state) {
+                ratio_runs[{text_name, size}].push_back(run_ratio(state, build(size)));
+            });
+        }
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
+    print_ratio_table();
     benchmark::Shutdown();
     return 0;
 }

@@ -1,9 +1,10 @@
 #include "infixtopost.h"
 
-#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <stdexcept>
 #include <vector>
 
 #include "mathlib.h"
@@ -19,6 +20,8 @@ namespace {
 // it is popped: only then does it become a double, so a too-large one fails only when used.
 class OperandStack {
   public:
+    // Room for `capacity` entries at once (see eval_postfix).
+    explicit OperandStack(std::size_t capacity) { values_.reserve(capacity); }
     std::size_t size() const { return values_.size(); }
 
     void push(double value) { values_.push_back(value); }
@@ -108,19 +111,57 @@ constexpr Operator kOperators[] = {
 // The level of "(" on the operator stack: below every operator, so none sends it on.
 constexpr int kLeftParenthesisLevel = 0;
 
-// The row a token names exactly, or nullptr.
-const Operator* find_operator(std::string_view token) {
+// Every operator begins with a character of its own: kRowByFirst[c] is the one row whose token
+// begins with c, or nullptr. No number begins like an operator but "+5" and "-5", which differ in
+// length.
+constexpr std::array<const Operator*, 256> kRowByFirst = [] {
+    std::array<const Operator*, 256> rows{};
     for (const Operator& op : kOperators) {
-        if (op.token == token) return &op;
+        const auto first = static_cast<unsigned char>(op.token[0]);
+        if (rows[first] != nullptr) throw std::logic_error("two operators begin alike");  // fails the build
+        rows[first] = &op;
     }
-    return nullptr;
+    return rows;
+}();
+
+// The row a token names exactly, or nullptr. Operators are at most three characters long and are
+// compared here: a call of memcmp per token took nearly a quarter of the engine's time (perf).
+const Operator* find_operator(std::string_view token) {
+    if (token.empty()) return nullptr;
+    const Operator* const row = kRowByFirst[static_cast<unsigned char>(token[0])];
+    if (row == nullptr || row->token.size() != token.size()) return nullptr;
+    for (std::size_t i = 1; i < token.size(); ++i) {
+        if (token[i] != row->token[i]) return nullptr;
+    }
+    return row;
 }
+
+// The conversion's stack of waiting operators, with nullptr for a "(". Entries are kept as row
+// numbers of one byte: 1,000,000 levels of "1 + (" stack 2,000,000 entries, 2 MB rather than 16 as
+// pointers, and with pointers the time per token at that depth was twice that at 100,000 levels.
+class OperatorStack {
+  public:
+    // Room for `capacity` entries at once (see InfixToPostFix).
+    explicit OperatorStack(std::size_t capacity) { rows_.reserve(capacity); }
+
+    bool empty() const { return rows_.empty(); }
+    const Operator* top() const { return rows_.back() == kParenthesis ? nullptr : &kOperators[rows_.back()]; }
+    void push(const Operator* op) {
+        rows_.push_back(op == nullptr ? kParenthesis : static_cast<unsigned char>(op - kOperators));
+    }
+    void pop() { rows_.pop_back(); }
+
+  private:
+    static constexpr unsigned char kParenthesis = std::size(kOperators);
+    std::vector<unsigned char> rows_;
+};
 
 // ---------------------------------------------------------------------------------------------
 // Tokens
 
 // Space, or one of tab, line feed, vertical tab, form feed and carriage return.
-constexpr bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+// Most characters lie above the space, so that test comes first.
+constexpr bool is_space(char c) { return c <= ' ' && (c == ' ' || (c >= '\t' && c <= '\r')); }
 
 // The tokens of a text: its runs of non-space characters, in turn.
 class Tokens {
@@ -171,64 +212,71 @@ std::string InfixToPostFix(std::string_view parse_string) {
     std::string output(parse_string.size() + 1, ' ');
     char* out = output.data();
     const auto emit = [&out](std::string_view token) {
-        out = std::copy(token.begin(), token.end(), out);
+        for (const char c : token) *out++ = c;
         *out++ = ' ';
     };
-    std::vector<const Operator*> waiting;  // nullptr for a "("
+    // Every entry is a token and takes a space after it, so at most half the text's length waits at
+    // once: the stack gets that room at the start. Grown step by step, a stack 10,000 entries deep
+    // went back and forth between the allocator and the system, and its time per token doubled.
+    OperatorStack waiting(parse_string.size() / 2 + 1);
     const auto send_on = [&waiting, &emit] {
-        emit(waiting.back()->token);
-        waiting.pop_back();
+        emit(waiting.top()->token);
+        waiting.pop();
     };
     Tokens tokens(parse_string);
+    // No number is a parenthesis or an operator, so numbers are tested last: only they are scanned.
     for (std::string_view token = tokens.next(); !token.empty(); token = tokens.next()) {
-        // number: to the output, as written
-        if (is_operand(token)) {
-            emit(token);
-        }
         // "(": waits for its ")"
-        else if (token == "(") {
-            waiting.push_back(nullptr);
+        if (token == "(") {
+            waiting.push(nullptr);
         }
         // ")": sends on every operator since its "(", and drops the "("
         else if (token == ")") {
-            while (!waiting.empty() && waiting.back() != nullptr) send_on();
+            while (!waiting.empty() && waiting.top() != nullptr) send_on();
             if (waiting.empty()) throw EvaluationError("No left parenthesis found");
-            waiting.pop_back();
+            waiting.pop();
         }
         // operator: first sends on every waiting one that binds more tightly, or as tightly when
         // this one groups from the left ("2 - 3 - 4" is "(2 - 3) - 4", "2 ^ 3 ^ 4" is "2 ^ (3 ^ 4)")
         else if (const Operator* const op = find_operator(token)) {
-            while (!waiting.empty() && waiting.back() != nullptr &&
-                   (waiting.back()->level > op->level ||
-                    (waiting.back()->level == op->level && !op->right_associative))) {
+            while (!waiting.empty() && waiting.top() != nullptr &&
+                   (waiting.top()->level > op->level ||
+                    (waiting.top()->level == op->level && !op->right_associative))) {
                 send_on();
             }
-            waiting.push_back(op);
+            waiting.push(op);
+        }
+        // number: to the output, as written
+        else if (is_operand(token)) {
+            emit(token);
         } else {
             throw EvaluationError("Invalid token: " + std::string(token));
         }
     }
     while (!waiting.empty()) {
-        if (waiting.back() == nullptr) throw EvaluationError("Mismatched parenthesis");
+        if (waiting.top() == nullptr) throw EvaluationError("Mismatched parenthesis");
         send_on();
     }
     output.resize(static_cast<std::size_t>(out - output.data()));
     return output;
 }
 
-// Numbers are pushed as their values; an operator checks that the stack holds its operands, then
-// applies itself; anything else is skipped. Exactly one entry must remain.
+// An operator checks that the stack holds its operands, then applies itself; numbers are pushed as
+// their values (tested second, so that only they are scanned); anything else is skipped. Exactly
+// one entry must remain.
 double eval_postfix(std::string_view postfix_string) {
-    OperandStack stack;
+    // At most one entry per token, and a token takes a space after it: room for all at the start,
+    // as for the operator stack of the conversion.
+    OperandStack stack(postfix_string.size() / 2 + 1);
     Tokens tokens(postfix_string);
     for (std::string_view token = tokens.next(); !token.empty(); token = tokens.next()) {
         double value = 0;
-        if (read_token_number(token, value)) {
-            stack.push(value);
-        } else if (const Operator* const op = find_operator(token)) {
+        if (const Operator* const op = find_operator(token)) {
             if (stack.size() < op->operands)
                 throw EvaluationError("Not enough operands for " + std::string(op->token));
             op->apply(stack);
+        } else if (read_token_number(token, value)) {
+            stack.push(value);
         }
     }
     if (stack.size() == 0) throw EvaluationError("Nothing to evaluate: the operand stack is empty");

@@ -120,6 +120,14 @@ const TokenRow kTokenRows[] = {
     {"number", "5", false, -1},
     {"empty", "", false, -1},
     {"ln_with_space", "ln ", false, -1},
+    // Tokens that begin like an operator: only the whole text names one.
+    {"root_prefix", "sq", false, -1},
+    {"root_extended", "sqtt", false, -1},
+    {"root_inner_letter", "sxt", false, -1},
+    {"factorial_last_letter", "fax", false, -1},
+    {"logarithm_first_letter", "l", false, -1},
+    {"doubled_plus", "++", false, -1},
+    {"signed_number", "+5", false, -1},
 };
 
 class Token : public ::testing::TestWithParam<TokenRow> {};
