@@ -281,7 +281,7 @@ double eval_postfix(std::string_view postfix_string) {
     }
     if (stack.size() == 0) throw EvaluationError("Nothing to evaluate: the operand stack is empty");
     // Two operands side by side ("( 2 ) 3", "5 ln 2") would otherwise lose all but the last.
-    if (stack.size() > 1) throw EvaluationError("Missing operator between operands");
+    if (stack.size() > 1) throw EvaluationError(kMissingOperator);
     return stack.pop();
 }
 
