@@ -31,8 +31,15 @@ appstreamcli validate --no-net "$prefix/share/metainfo/org.example.veskaro.metai
 metainfo=$(<"$prefix/share/metainfo/org.example.veskaro.metainfo.xml")
 grep -q '<launchable type="desktop-id">veskaro.desktop</launchable>' <<<"$metainfo" ||
     fail "software-centre data does not launch veskaro.desktop"
-[[ $(grep -c '<image>https://[^<]*/docs/screenshot-\(dark\|light\)\.png</image>' <<<"$metainfo") -eq 2 ]] ||
-    fail "software-centre data lacks the two screenshots"
+# The screenshots are published beside the home page: both or, with no home page, neither.
+homepage=$(sed -n 's/^VESKARO_HOMEPAGE:STRING=//p' "$build/CMakeCache.txt")
+if [[ -n "$homepage" ]]; then
+    [[ $(grep -cF "<image>$homepage/docs/screenshot-" <<<"$metainfo") -eq 2 ]] ||
+        fail "software-centre data lacks the two screenshots under $homepage"
+    grep -qF "<url type=\"homepage\">$homepage</url>" <<<"$metainfo" || fail "software-centre data lacks the home page"
+else
+    ! grep -q '<url\|<screenshot' <<<"$metainfo" || fail "software-centre data links a home page the build has not"
+fi
 
 # The manual page renders without a warning and has its sections; man-db's sandbox is off, as it
 # fails in some containers.
