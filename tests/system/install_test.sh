@@ -25,14 +25,27 @@ done
 desktop-file-validate "$prefix/share/applications/veskaro.desktop" || fail "desktop entry does not validate"
 grep -q '^Keywords=.' "$prefix/share/applications/veskaro.desktop" || fail "desktop entry has no Keywords"
 
-# Any warning fails: appstreamcli ends non-zero on warnings and errors, not on hints.
-appstreamcli validate --no-net "$prefix/share/metainfo/org.example.veskaro.metainfo.xml" >"$work/appstream.log" 2>&1 ||
-    { cat "$work/appstream.log" >&2; fail "software-centre data does not validate"; }
+# Any warning fails: appstreamcli ends non-zero on warnings and errors, not on hints. The one
+# exception is the warning of AppStream 1.0 that no home page is linked, when the build has none.
+homepage=$(sed -n 's/^VESKARO_HOMEPAGE:STRING=//p' "$build/CMakeCache.txt")
+if ! appstreamcli validate --no-net "$prefix/share/metainfo/org.example.veskaro.metainfo.xml" >"$work/appstream.log" 2>&1; then
+    problems=$(grep -E '^ *[EW]: ' "$work/appstream.log" | grep -v ': url-homepage-missing$' || true)
+    if [[ -n "$homepage" || -n "$problems" ]] || ! grep -q ': url-homepage-missing$' "$work/appstream.log"; then
+        cat "$work/appstream.log" >&2
+        fail "software-centre data does not validate"
+    fi
+fi
 metainfo=$(<"$prefix/share/metainfo/org.example.veskaro.metainfo.xml")
 grep -q '<launchable type="desktop-id">veskaro.desktop</launchable>' <<<"$metainfo" ||
     fail "software-centre data does not launch veskaro.desktop"
-[[ $(grep -c '<image>https://[^<]*/docs/screenshot-\(dark\|light\)\.png</image>' <<<"$metainfo") -eq 2 ]] ||
-    fail "software-centre data lacks the two screenshots"
+# The screenshots are published beside the home page: both or, with no home page, neither.
+if [[ -n "$homepage" ]]; then
+    [[ $(grep -cF "<image>$homepage/docs/screenshot-" <<<"$metainfo") -eq 2 ]] ||
+        fail "software-centre data lacks the two screenshots under $homepage"
+    grep -qF "<url type=\"homepage\">$homepage</url>" <<<"$metainfo" || fail "software-centre data lacks the home page"
+else
+    ! grep -q '<url\|<screenshot' <<<"$metainfo" || fail "software-centre data links a home page the build has not"
+fi
 
 # The manual page renders without a warning and has its sections; man-db's sandbox is off, as it
 # fails in some containers.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the Debian package of the build with cpack in a temporary folder and checks its name,
-# its dependencies (the packages of the Qt libraries it links, found by dpkg-shlibdeps, and the two
-# font packages) and recommendation (the Wayland plugin of the same Qt), that it
+# its dependencies (the packages of every library the program links, Qt's among them, found by
+# dpkg-shlibdeps, the package of its Qt's X11 plugin, and the two font packages) and
+# recommendation (the Wayland plugin of the same Qt), that it
 # carries the program, its data, the desktop entry, the icon, the software-centre data, the manual
 # page, the copyright file and the changelog, and that lintian finds no error and no warning.
 # Usage: package_test.sh <build folder>
@@ -22,28 +23,33 @@ deb=$work/veskaro_${version}_$(dpkg --print-architecture).deb
 
 # The Qt the build was configured with; the names of its library packages differ between Qt
 # versions and releases (libqt5widgets5, libqt5widgets5t64, libqt6widgets6), so the expected ones
-# are the packages that hold the Qt libraries the program links, and the Wayland plugin of that Qt.
+# are the packages that hold the libraries the program links, and the platform plugins of that Qt.
 qt_major=$(sed -n 's/^VESKARO_QT_MAJOR:[A-Z]*=//p' "$build/CMakeCache.txt")
 [[ "$qt_major" == 5 || "$qt_major" == 6 ]] || fail "no Qt major version in the build's cache"
-# owner FILE-PATTERN: the one package holding files that match.
+# owner FILE-PATTERN: the one package holding files that match. The libraries are looked up in the
+# folder of the machine's own architecture: a 32-bit libc or libstdc++ may be installed beside it.
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 owner() {
     local owners
     owners=$(dpkg-query -S "$1" 2>/dev/null | grep -v '^diversion' | cut -d: -f1 | tr ',' '\n' | sed 's/^ *//' | sort -u)
     [[ $(wc -l <<<"$owners") == 1 && -n "$owners" ]] || fail "not one package holds $1: ${owners:-none}"
     echo "$owners"
 }
-qt_libraries=$(objdump -p "$build/veskaro" | awk '$1 == "NEEDED" && $2 ~ /^libQt/ {print $2}')
+linked=$(objdump -p "$build/veskaro" | awk '$1 == "NEEDED" {print $2}')
+qt_libraries=$(grep '^libQt' <<<"$linked" || true)
 for library in Widgets Gui Core; do
     grep -qxF "libQt$qt_major$library.so.$qt_major" <<<"$qt_libraries" ||
         fail "the program does not link Qt $qt_major's $library: $qt_libraries"
 done
-qt_packages=()
-for library in $qt_libraries; do qt_packages+=("$(owner "*/$library")"); done
+linked_packages=()
+for library in $linked; do linked_packages+=("$(owner "*/$multiarch/$library")"); done
+# Without the X11 plugin no window opens: libqt5gui5 holds Qt 5's, qt6-qpa-plugins Qt 6's.
+x11_plugin=$(owner "*/qt$qt_major/plugins/platforms/libqxcb.so")
 wayland_plugin=$(owner "*/qt$qt_major/plugins/platforms/libqwayland-generic.so")
 
 depends=$(dpkg-deb -f "$deb" Depends)
 depends_names=$(tr ',|' '\n\n' <<<"$depends" | awk '{print $1}')
-for needed in "${qt_packages[@]}" libstdc++6 fonts-liberation fonts-symbola; do
+for needed in "${linked_packages[@]}" "$x11_plugin" fonts-liberation fonts-symbola; do
     grep -qxF "$needed" <<<"$depends_names" || fail "Depends lacks $needed: $depends"
 done
 other_qt=$((qt_major == 5 ? 6 : 5))
@@ -52,7 +58,13 @@ other_qt=$((qt_major == 5 ? 6 : 5))
     fail "Recommends '$(dpkg-deb -f "$deb" Recommends)', not the Wayland plugin of Qt $qt_major, $wayland_plugin"
 [[ "$(dpkg-deb -f "$deb" Package)" == veskaro ]] || fail "package name"
 [[ "$(dpkg-deb -f "$deb" Version)" == "$version" ]] || fail "package version"
-[[ -n "$(dpkg-deb -f "$deb" Maintainer)" && -n "$(dpkg-deb -f "$deb" Section)" ]] || fail "maintainer or section missing"
+[[ -n "$(dpkg-deb -f "$deb" Section)" ]] || fail "section missing"
+# Maintainer and home page are the build's settings; with no home page there is no Homepage field.
+setting() { sed -n "s/^$1:STRING=//p" "$build/CMakeCache.txt"; }
+[[ "$(dpkg-deb -f "$deb" Maintainer)" == "$(setting VESKARO_PACKAGE_MAINTAINER)" ]] ||
+    fail "Maintainer '$(dpkg-deb -f "$deb" Maintainer)' is not the build's VESKARO_PACKAGE_MAINTAINER"
+[[ "$(dpkg-deb -f "$deb" Homepage)" == "$(setting VESKARO_HOMEPAGE)" ]] ||
+    fail "Homepage '$(dpkg-deb -f "$deb" Homepage)' is not the build's VESKARO_HOMEPAGE '$(setting VESKARO_HOMEPAGE)'"
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
 for file in ./usr/bin/veskaro ./usr/$data/VERSION ./usr/$data/assets/icon-no-text.png \
