@@ -26,6 +26,7 @@
 #include <utility>
 
 #include "accessible.h"
+#include "clipboard_text.h"
 #include "entry.h"
 #include "fit.h"
 #include "format.h"
@@ -335,10 +336,14 @@ void CalculatorGUI::copy_display() {
 }
 
 void CalculatorGUI::paste_from(QClipboard::Mode mode) {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData(mode);
+    const clipboard_text::Pasted read = clipboard_text::read(mode, kDisplayFormat);
+    if (!read.answered) {
+        QMessageBox::information(this, QStringLiteral("Paste"), clipboard_text::no_answer());
+        return;
+    }
     // A NUL is refused like any character that is no key. (Qt 5 on X11 ends the text at the first
     // NUL before it gets here; Qt 6 keeps it.)
-    const QString pasted = data ? data->text() : QString();
+    const QString pasted = read.text;
     if (entry::is_blank(pasted)) return;  // nothing to type
     const Step before = current_step();
     // A whole display copied from this window comes back onto an empty display as it was, in
@@ -346,8 +351,7 @@ void CalculatorGUI::paste_from(QClipboard::Mode mode) {
     // replaced at the start. That holds only for the text this window copied last, in its own form
     // and with the same plain text: another program's text goes through the keys like any other.
     if (before.text.isEmpty() && !new_calculation && !own_copy.isEmpty() && pasted == own_copy &&
-        data->hasFormat(kDisplayFormat) && QString::fromUtf8(data->data(kDisplayFormat)) == own_copy &&
-        entry::is_display_form(own_copy)) {
+        QString::fromUtf8(read.own_form) == own_copy && entry::is_display_form(own_copy)) {
         update_display(own_copy);
         remember(before);
         return;

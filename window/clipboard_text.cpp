@@ -1,0 +1,44 @@
+#include "clipboard_text.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QStringList>
+
+namespace clipboard_text {
+
+namespace {
+
+// A request that comes back empty after this long was left unanswered until Qt gave up on it (5 s
+// on X11): no owner at all, or one that offers nothing, answers at once.
+constexpr qint64 kUnansweredMs = 1000;
+
+}  // namespace
+
+Pasted read(QClipboard::Mode mode, const QString& own_format) {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData(mode);
+    if (data == nullptr) return {};
+    // Qt hands another program's clipboard as its own kind of QMimeData, which asks that program
+    // for each format read; data this process put there is a plain QMimeData.
+    if (!data->inherits("QInternalMimeData")) return {data->text(), data->data(own_format), true};
+
+    Pasted pasted;
+    QElapsedTimer waited;
+    waited.start();
+    // The list of formats: one request, kept by Qt for the reads that follow.
+    if (data->formats().isEmpty()) {
+        pasted.answered = waited.elapsed() < kUnansweredMs;
+        return pasted;
+    }
+    if (!data->hasText()) return pasted;
+    waited.restart();
+    pasted.text = data->text();
+    pasted.answered = !pasted.text.isEmpty() || waited.elapsed() < kUnansweredMs;
+    return pasted;
+}
+
+QString no_answer() {
+    return QStringLiteral("Nothing was pasted: the program holding the clipboard did not answer.");
+}
+
+}  // namespace clipboard_text

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QClipboard>
+#include <QString>
+
+// Reading the text to paste from the clipboard or the primary selection. Qt reads another
+// program's clipboard while the window waits, each request up to Qt's time-out: the reading asks
+// that program as little as a paste needs.
+namespace clipboard_text {
+
+struct Pasted {
+    QString text;          // the plain text offered; empty when there is none
+    QByteArray own_form;   // the data in the window's own format, read only from this process's data
+    bool answered = true;  // false when another program holds it and left a request unanswered
+};
+
+// The text of `mode`'s clipboard. Data this process holds (the window's own copy) is read as it
+// is, `own_format` included. Another program is asked for its list of formats (one wait at most)
+// and, only when that list came, for its plain text: an owner that never answers costs one of
+// Qt's time-outs, not one per format, and its data in `own_format` is never asked for.
+Pasted read(QClipboard::Mode mode, const QString& own_format);
+
+// What the window says when the clipboard's owner did not answer.
+QString no_answer();
+
+}  // namespace clipboard_text
