@@ -20,7 +20,7 @@ bool wayland_socket_found() {
 Kind to_start(const QByteArray& plugins, const QByteArray& display) {
     for (const QByteArray& entry : plugins.split(';')) {
         // Qt reads the name before any ':' and its options, in any case.
-        const QByteArray name = entry.left(entry.indexOf(':')).toLower();
+        const QByteArray name = entry.split(':').first().toLower();
         if (name.startsWith("wayland")) {
             if (wayland_socket_found()) return Kind::wayland;
         } else if (name == "xcb") {
