@@ -1,5 +1,6 @@
 #include "session_bus.h"
 
+#include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -30,38 +31,67 @@ QByteArray value_of(const QByteArray& entry, const QByteArray& key) {
 
 enum class Greeting { answered, silent, refused };
 
-// Connects to the Unix socket named by `path` (abstract when `abstract`) and sends the first line
-// of a client's authentication; any answer at all within `deadline` counts.
-Greeting greet(const QByteArray& path, bool abstract, std::chrono::milliseconds deadline) {
-    sockaddr_un socket_address{};
-    socket_address.sun_family = AF_UNIX;
-    const int offset = abstract ? 1 : 0;  // an abstract name starts with a NUL
-    if (path.isEmpty() || std::size_t(path.size() + offset) >= sizeof socket_address.sun_path) {
-        return Greeting::refused;
-    }
-    std::memcpy(socket_address.sun_path + offset, path.constData(), std::size_t(path.size()));
-    const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + std::size_t(offset + path.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+// Connects to `address` and sends the first line of a client's authentication; any answer at all
+// within `deadline` counts, the bus closing the connection included.
+Greeting greet(const sockaddr* address, socklen_t length, std::chrono::milliseconds deadline) {
+    const int fd = ::socket(address->sa_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return Greeting::refused;
+    const auto wait_for = [fd, deadline](short events) {
+        pollfd watched{fd, events, 0};
+        int ready = 0;
+        do {
+            ready = ::poll(&watched, 1, int(deadline.count()));
+        } while (ready < 0 && errno == EINTR);
+        return ready == 1;
+    };
     Greeting greeting = Greeting::refused;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&socket_address), length) == 0 || errno == EAGAIN) {
-        // A NUL byte, then the EXTERNAL mechanism with this user's id in hexadecimal.
-        const QByteArray hello = QByteArray(1, '\0') + "AUTH EXTERNAL " +
-                                 QByteArray::number(qulonglong(::getuid())).toHex() + "\r\n";
-        pollfd watched{fd, POLLOUT, 0};
-        const bool writable = ::poll(&watched, 1, int(deadline.count())) == 1 && (watched.revents & POLLOUT);
-        greeting = Greeting::silent;
-        if (writable &&
-            ::send(fd, hello.constData(), std::size_t(hello.size()), MSG_NOSIGNAL) == hello.size()) {
-            watched = pollfd{fd, POLLIN, 0};
-            int ready = 0;
-            do {
-                ready = ::poll(&watched, 1, int(deadline.count()));
-            } while (ready < 0 && errno == EINTR);
-            if (ready == 1) greeting = Greeting::answered;  // a line, or the bus closing: no wait
-        }
+    if (::connect(fd, address, length) == 0 || errno == EAGAIN || errno == EINPROGRESS) {
+        int failure = 0;
+        socklen_t size = sizeof failure;
+        if (!wait_for(POLLOUT)) {
+            greeting = Greeting::silent;  // a TCP connection never made
+        } else if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &failure, &size) == 0 && failure == 0) {
+            // A NUL byte, then the EXTERNAL mechanism with this user's id in hexadecimal.
+            const QByteArray hello = QByteArray(1, '\0') + "AUTH EXTERNAL " +
+                                     QByteArray::number(qulonglong(::getuid())).toHex() + "\r\n";
+            const bool sent =
+                ::send(fd, hello.constData(), std::size_t(hello.size()), MSG_NOSIGNAL) == hello.size();
+            greeting = sent && wait_for(POLLIN) ? Greeting::answered : Greeting::silent;
+        }  // else refused, as libdbus finds it: at once
     }
     ::close(fd);
+    return greeting;
+}
+
+// The Unix socket named by `name` (abstract when `abstract`).
+Greeting greet_unix(const QByteArray& name, bool abstract, std::chrono::milliseconds deadline) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const int offset = abstract ? 1 : 0;  // an abstract name starts with a NUL
+    if (name.isEmpty() || std::size_t(name.size() + offset) >= sizeof address.sun_path)
+        return Greeting::refused;
+    std::memcpy(address.sun_path + offset, name.constData(), std::size_t(name.size()));
+    const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + std::size_t(offset + name.size()));
+    return greet(reinterpret_cast<const sockaddr*>(&address), length, deadline);
+}
+
+// A TCP address ("tcp:host=...,port=..."): each address the host has, in turn, as libdbus does.
+Greeting greet_tcp(const QByteArray& entry, std::chrono::milliseconds deadline) {
+    QByteArray host = value_of(entry, "host");
+    if (host.isEmpty()) host = "localhost";
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(host.constData(), value_of(entry, "port").constData(), &hints, &found) != 0) {
+        return Greeting::refused;
+    }
+    Greeting greeting = Greeting::refused;
+    for (const addrinfo* each = found; each != nullptr && greeting == Greeting::refused;
+         each = each->ai_next) {
+        greeting = greet(each->ai_addr, each->ai_addrlen, deadline);
+    }
+    ::freeaddrinfo(found);
     return greeting;
 }
 
@@ -78,14 +108,18 @@ QByteArray address() {
 
 bool answers(const QByteArray& address, std::chrono::milliseconds deadline) {
     for (const QByteArray& entry : address.split(';')) {
-        if (!entry.startsWith("unix:")) {
-            if (entry.isEmpty()) continue;
+        Greeting greeting = Greeting::refused;
+        if (entry.startsWith("unix:")) {
+            const QByteArray path = value_of(entry, "path");
+            const QByteArray abstract = value_of(entry, "abstract");
+            if (path.isNull() && abstract.isNull()) return true;  // a runtime or temporary directory
+            greeting = greet_unix(path.isNull() ? abstract : path, path.isNull(), deadline);
+        } else if (entry.startsWith("tcp:") || entry.startsWith("nonce-tcp:")) {
+            greeting = greet_tcp(entry, deadline);
+        } else if (!entry.isEmpty()) {
             return true;  // another transport: not looked at
         }
-        const QByteArray path = value_of(entry, "path");
-        const QByteArray abstract = value_of(entry, "abstract");
-        if (path.isNull() && abstract.isNull()) return true;  // a runtime or temporary directory
-        switch (greet(path.isNull() ? abstract : path, path.isNull(), deadline)) {
+        switch (greeting) {
             case Greeting::answered:
                 return true;
             case Greeting::silent:

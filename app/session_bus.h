@@ -15,8 +15,9 @@ namespace session_bus {
 // socket in XDG_RUNTIME_DIR when there is one; empty when neither.
 QByteArray address();
 
-// Whether the bus at `address` (libdbus's form: "unix:path=...", "unix:abstract=...", several
-// separated by ';', tried in turn) answers the greeting of a new connection within `deadline`.
+// Whether the bus at `address` (libdbus's form: "unix:path=...", "unix:abstract=...",
+// "tcp:host=...,port=...", several separated by ';', tried in turn) answers the greeting of a new
+// connection within `deadline` (twice that for a TCP connection that is slow to be made).
 // True as well for an address this cannot look at (another transport) and for one that refuses at
 // once: libdbus fails there without waiting.
 bool answers(const QByteArray& address, std::chrono::milliseconds deadline);

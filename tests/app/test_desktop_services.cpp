@@ -1,6 +1,8 @@
 // What start-up asks of the desktop before Qt starts: which platform Qt will start, the look at
 // an X server's Xft.dpi with its deadline, and the session bus's greeting. Servers that never
 // answer are sockets that accept and say nothing.
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -156,6 +158,8 @@ void TestDesktopServices::session_bus_greeting_data() {
     QTest::newRow("silent") << "silent" << false;
     QTest::newRow("answering") << "answering" << true;
     QTest::newRow("missing: libdbus fails at once") << "missing" << true;
+    QTest::newRow("TCP, refused: libdbus fails at once") << "tcp refused" << true;
+    QTest::newRow("TCP, silent") << "tcp silent" << false;
     QTest::newRow("another transport: not looked at") << "other transport" << true;
     QTest::newRow("missing, then silent: tried in turn") << "missing then silent" << false;
 }
@@ -172,12 +176,25 @@ void TestDesktopServices::session_bus_greeting() {
     if (bus) QVERIFY(bus->listening);
     QByteArray address = "unix:path=" + path + ",guid=1234";
     if (kind == QLatin1String("missing")) address = "unix:path=" + path + "-not-there";
-    if (kind == QLatin1String("other transport")) address = "tcp:host=localhost,port=1";
+    if (kind == QLatin1String("tcp refused")) address = "tcp:host=127.0.0.1,port=1";
+    if (kind == QLatin1String("other transport")) address = "launchd:env=VESKARO_NO_SUCH_VARIABLE";
+    // A TCP socket that listens and never accepts: the kernel completes the connection all the same.
+    const int tcp = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in loopback{};
+    loopback.sin_family = AF_INET;
+    loopback.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof loopback;
+    QVERIFY(::bind(tcp, reinterpret_cast<sockaddr*>(&loopback), length) == 0 && ::listen(tcp, 8) == 0);
+    QVERIFY(::getsockname(tcp, reinterpret_cast<sockaddr*>(&loopback), &length) == 0);
+    if (kind == QLatin1String("tcp silent")) {
+        address = "tcp:host=127.0.0.1,port=" + QByteArray::number(ntohs(loopback.sin_port));
+    }
     if (kind == QLatin1String("missing then silent")) address = "unix:abstract=veskaro-not-there;" + address;
     QElapsedTimer timer;
     timer.start();
     QCOMPARE(session_bus::answers(address, std::chrono::milliseconds(300)), answers);
     QVERIFY2(timer.elapsed() < 2000, QByteArray::number(timer.elapsed()));
+    ::close(tcp);
 }
 
 QTEST_GUILESS_MAIN(TestDesktopServices)
