@@ -9,8 +9,10 @@ namespace clipboard_text {
 
 namespace {
 
-// A request that comes back empty after this long was left unanswered until Qt gave up on it (5 s
-// on X11): no owner at all, or one that offers nothing, answers at once.
+// Qt's wait for each answer from another program's clipboard, on X11.
+constexpr qint64 kQtWaitMs = 5000;
+// A request that comes back empty after this long was left unanswered until Qt gave up on it: no
+// owner at all, or one that offers nothing, answers at once.
 constexpr qint64 kUnansweredMs = 1000;
 
 }  // namespace
@@ -30,6 +32,11 @@ Pasted read(QClipboard::Mode mode, const QString& own_format) {
         pasted.answered = waited.elapsed() < kUnansweredMs;
         return pasted;
     }
+    // An owner this slow would take as long again for the text: more than one of Qt's waits in all.
+    if (waited.elapsed() > kQtWaitMs / 2) {
+        pasted.answered = false;
+        return pasted;
+    }
     if (!data->hasText()) return pasted;
     waited.restart();
     pasted.text = data->text();
@@ -38,7 +45,7 @@ Pasted read(QClipboard::Mode mode, const QString& own_format) {
 }
 
 QString no_answer() {
-    return QStringLiteral("Nothing was pasted: the program holding the clipboard did not answer.");
+    return QStringLiteral("Nothing was pasted: the program holding the clipboard did not answer in time.");
 }
 
 }  // namespace clipboard_text

@@ -17,8 +17,9 @@ struct Pasted {
 
 // The text of `mode`'s clipboard. Data this process holds (the window's own copy) is read as it
 // is, `own_format` included. Another program is asked for its list of formats (one wait at most)
-// and, only when that list came, for its plain text: an owner that never answers costs one of
-// Qt's time-outs, not one per format, and its data in `own_format` is never asked for.
+// and, only when that list came within half of Qt's time-out, for its plain text: an owner that
+// never answers costs one of Qt's time-outs, not one per format, a slow one never more than one in
+// all (it counts as not answering), and its data in `own_format` is never asked for.
 Pasted read(QClipboard::Mode mode, const QString& own_format);
 
 // What the window says when the clipboard's owner did not answer.

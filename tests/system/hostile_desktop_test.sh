@@ -7,7 +7,8 @@
 # - a FIFO in each picture's place: the window appears within 15 s, About opens and closes, and
 #   Ctrl+Q quits;
 # - a clipboard owner that never answers: Ctrl+V costs one of Qt's waits (5 s), not one per
-#   format, and the window then says nothing was pasted: the box must come within 8.5 s;
+#   format, and the window then says nothing was pasted: the box must come within 8.5 s; one that
+#   answers 3 s late is asked once (the box within 5.5 s), one that answers 0.3 s late is pasted;
 # - without a window manager, the work area shrunk to 1 x 1 at a corner and grown back: the
 #   window is wholly on the screen each time, and at its first size again once the area is back.
 # Usage: hostile_desktop_test.sh <build folder> <silent_owner program>
@@ -129,6 +130,33 @@ type_keys Return
 poll "the box to close" window_gone '^Paste$'
 kill "$owner_pid"
 works "$window" "silent clipboard owner"
+
+# take_clipboard_late MS TEXT: an owner that answers each request MS milliseconds late.
+take_clipboard_late() {
+    "$silent_owner" --after "$1" "$2" CLIPBOARD >"$work/owner.out" 2>&1 &
+    owner_pid=$!
+    cleanup_steps+=("kill $owner_pid 2>/dev/null")
+    poll "silent_owner to take the clipboard" owning
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+}
+# Answering 3 s late, it would take 6 s for the formats and the text: it is asked once.
+take_clipboard_late 3000 "7*6"
+started=$(now_ms)
+type_keys ctrl+v
+box=$(find_window '^Paste$' 9) || fail "slow clipboard owner: no word within 9 s that nothing was pasted"
+frozen=$(($(now_ms) - started))
+echo "clipboard owner answering 3 s late: Ctrl+V answered after $frozen ms"
+((frozen <= 5500)) || fail "slow clipboard owner: the paste froze the window for $frozen ms"
+xdotool windowfocus --sync "$box" 2>/dev/null || true
+type_keys Return
+poll "the box to close" window_gone '^Paste$'
+kill "$owner_pid"
+# Answering 0.3 s late, its text is pasted.
+take_clipboard_late 300 "7*6"
+type_keys Escape ctrl+v Return
+result=$(copy_display ctrl+c)
+[[ "$result" == 42 ]] || fail "clipboard owner answering 0.3 s late: 7*6 pasted and evaluated shows '$result'"
+kill "$owner_pid"
 stop_program
 stop_xvfb
 
