@@ -182,6 +182,7 @@ smallest() { read_geometry && ((width < 200)); }
 set_work_area 639,479,1,1
 poll "the window to draw itself smallest" smallest
 poll "the window to stay on the screen in a 1 x 1 work area" on_screen
+echo "work area 1 x 1 at the corner: the window ${width}x${height} at $x,$y"
 set_work_area 0,0,640,480
 grown() { read_geometry && [[ "${width}x${height}" == "$first" ]]; }
 poll "the window to grow back to $first" grown
