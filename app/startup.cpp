@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <algorithm>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +11,9 @@
 #include <vector>
 
 #include "gui.h"
+#include "platform.h"
 #include "resources.h"
+#include "session_bus.h"
 #ifdef VESKARO_X11
 #include "x11_desktop.h"
 #endif
@@ -129,45 +132,42 @@ void enable_scaling() { QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScali
 void enable_scaling() {}
 #endif
 
-// Whether the Wayland client library finds a compositor's socket where it looks: WAYLAND_DISPLAY,
-// or "wayland-0", in XDG_RUNTIME_DIR unless the name is a path.
-bool wayland_socket_found() {
-    if (qEnvironmentVariableIsSet("WAYLAND_SOCKET")) return true;
-    QString name = qEnvironmentVariable("WAYLAND_DISPLAY");
-    if (name.isEmpty()) name = QStringLiteral("wayland-0");
-    if (!name.startsWith(QLatin1Char('/'))) {
-        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-        if (!runtime.startsWith(QLatin1Char('/'))) return false;
-        name = runtime + QLatin1Char('/') + name;
-    }
-    return QFileInfo::exists(name);
-}
-
 }  // namespace
 
-void set_scale(const CommandLine& command) {
+std::shared_ptr<void> set_scale(const CommandLine& command) {
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
 #endif
-    // -platform names the platform; else Wayland starts where its socket is.
-    if (command.platform.isEmpty() ? wayland_socket_found() : command.platform.startsWith("wayland")) {
-        enable_scaling();
-        return;
+    QByteArray plugins = command.platform.isEmpty() ? qgetenv("QT_QPA_PLATFORM") : command.platform;
+    if (plugins.isEmpty()) plugins = "xcb";  // Qt's own choice on Linux
+    switch (platform::to_start(plugins, command.display)) {
+        case platform::Kind::wayland:
+            enable_scaling();
+            return nullptr;
+        case platform::Kind::other:
+            return nullptr;
+        case platform::Kind::x11:
+            break;
     }
 #ifdef VESKARO_X11
     // Below 96 dpi Qt 5 would scale the window down, and draws only part of it then.
     constexpr int kLowestDpi = 96;
     constexpr int kHighestDpi = 480;
+    // A server that has not answered by then counts as one without Xft.dpi; Qt waits on it itself.
+    constexpr std::chrono::seconds kDeadline(3);
     const QByteArray display = command.display.isEmpty() ? qgetenv("DISPLAY") : command.display;
-    if (display.isEmpty()) return;
-    const int dpi = x11_desktop::xft_dpi_of(display);
-    if (dpi <= 0) return;
+    auto look = std::make_shared<x11_desktop::Look>(display, kDeadline);
+    const int dpi = look->dpi();
+    if (dpi <= 0) return look;
     enable_scaling();
     const int bounded = std::clamp(dpi, kLowestDpi, kHighestDpi);
     if (bounded != dpi && !qEnvironmentVariableIsSet("QT_FONT_DPI")) {
         qputenv("QT_FONT_DPI", QByteArray::number(bounded));
     }
+    return look;
+#else
+    return nullptr;
 #endif
 }
 
@@ -325,15 +325,16 @@ int run(int& argc, char** argv, Widgets widgets) {
     qputenv("QT_QPA_PLATFORM", "wayland;xcb");
     log_wayland_through_qt();
 #endif
-    set_scale(command);
+    std::shared_ptr<void> x11_look = set_scale(command);
+    // The menu bar is drawn in the window: no global menu service is asked for on the session bus.
+    QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+    session_bus::leave_if_silent(std::chrono::seconds(2));
     // The window draws nothing with OpenGL: keep the GL stack from loading at start-up.
     if (widgets == Widgets::raster) QApplication::setAttribute(Qt::AA_ForceRasterWidgets);
     PlatformMessages messages(command.platform);
     QApplication app(argc, argv);
     messages.started();
-#ifdef VESKARO_X11
-    x11_desktop::let_go();
-#endif
+    x11_look.reset();  // Qt is connected
     // Lets a Wayland compositor match the window to its desktop entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("veskaro"));
     CalculatorGUI window;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QtGlobal>
 #include <array>
+#include <memory>
 
 // The program's start-up: its own command-line options and the desktop's scale, settled before the
 // application object exists, then the one window.
@@ -48,13 +49,16 @@ QByteArray usage();
 QByteArray printable(const QByteArray& argument);
 
 // The desktop's scale, set before the application object exists. High-DPI scaling keeps
-// fractional factors as they are (1.25, 1.5), and Qt's own variables still decide. On Wayland
-// (when the compositor's socket is there) the compositor's scale applies; on X11 the Xft.dpi
-// resource of the display Qt will open (-display, else DISPLAY), read by Qt itself: the program
-// only looks whether there is one, since without it Qt 5 would scale by the screen's physical
-// size, and keeps a value out of 96..480 dpi to the nearer end of that range (through
-// QT_FONT_DPI, unless the user set it).
-void set_scale(const CommandLine& command);
+// fractional factors as they are (1.25, 1.5), and Qt's own variables still decide. The platform
+// Qt will start (-platform, else QT_QPA_PLATFORM) is settled first. On Wayland the compositor's
+// scale applies; on X11 the Xft.dpi resource of the display Qt will open (-display, else
+// DISPLAY), read by Qt itself: the program only looks whether there is one, since without it Qt 5
+// would scale by the screen's physical size, and keeps a value out of 96..480 dpi to the nearer
+// end of that range (through QT_FONT_DPI, unless the user set it). That look waits at most three
+// seconds for the server. Any other platform (offscreen, minimal) is not scaled and no X server
+// is asked. Returns what must stay open until the application object has connected (the X
+// look's connection), or null.
+[[nodiscard]] std::shared_ptr<void> set_scale(const CommandLine& command);
 
 // Qt's messages while the platform starts and afterwards, through one handler:
 // - while starting, the messages are held back. A "Could not find/load the Qt platform plugin"

@@ -51,7 +51,7 @@ Calculation::Outcome Calculation::evaluate() {
     return shown(Outcome::Show::result);
 }
 
-Calculation::Outcome Calculation::paste(const QString& pasted, const std::function<QString()>& own_form) {
+Calculation::Outcome Calculation::paste(const QString& pasted, const QString& own_form) {
     if (entry::is_blank(pasted)) return {};  // nothing to type
     const Step before = current();
     // A whole display copied from this window comes back onto an empty display as it was, in
@@ -59,7 +59,7 @@ Calculation::Outcome Calculation::paste(const QString& pasted, const std::functi
     // replaced at the start. That holds only for the text this window copied last, in its own form
     // and with the same plain text: another program's text goes through the keys like any other.
     if (text_.isEmpty() && !new_calculation && !own_copy.isEmpty() && pasted == own_copy &&
-        own_form() == own_copy && pasted::is_display_form(own_copy)) {
+        own_form == own_copy && pasted::is_display_form(own_copy)) {
         text_ = own_copy;
         remember(before);
         return shown(Outcome::Show::expression);

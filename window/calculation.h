@@ -3,7 +3,6 @@
 #include <QString>
 #include <cstddef>
 #include <deque>
-#include <functional>
 
 #include "keypad.h"
 
@@ -37,10 +36,9 @@ class Calculation {
     Outcome press(const KeypadKey& key);
 
     // Types `pasted` onto the expression (pasted::type_onto), or refuses it with a box saying why.
-    // `own_form` gives the clipboard's text in this window's own form, null when it has none; it is
-    // asked only when the text may be a whole display this window copied (see copied()), which comes
-    // back onto an empty display as it was.
-    Outcome paste(const QString& pasted, const std::function<QString()>& own_form);
+    // `own_form` is the clipboard's text in this window's own form, empty when it has none: a whole
+    // display this window copied (see copied()) comes back onto an empty display as it was.
+    Outcome paste(const QString& pasted, const QString& own_form);
 
     // The text to copy when nothing is selected: the whole expression, empty when there is none.
     // It is remembered as this window's own copy.

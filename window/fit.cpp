@@ -16,14 +16,30 @@ namespace fit {
 
 namespace {
 
-// Qt's environment variables that set or turn off its scaling.
-constexpr const char* kQtScaleVariables[] = {"QT_SCALE_FACTOR",
-                                             "QT_SCREEN_SCALE_FACTORS",
-                                             "QT_ENABLE_HIGHDPI_SCALING",
-                                             "QT_AUTO_SCREEN_SCALE_FACTOR",
-                                             "QT_SCALE_FACTOR_ROUNDING_POLICY",
-                                             "QT_DEVICE_PIXEL_RATIO",
-                                             "QT_USE_PHYSICAL_DPI"};
+// Qt's environment variables that set or turn off its scaling, each with whether Qt takes its
+// value: one Qt cannot read it passes over as if unset, and so does the fit.
+bool taken_as_number(const char* name) {
+    bool number = false;
+    qEnvironmentVariableIntValue(name, &number);
+    return number;
+}
+bool taken_if_set(const char* name) { return !qgetenv(name).isEmpty(); }
+bool scale_factor_taken(const char* name) {
+    // Read as Qt reads it: Qt 5 takes a positive number, Qt 6 any number.
+    bool number = false;
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    const double factor = qgetenv(name).toDouble(&number);
+    return number && factor > 0;
+#else
+    qEnvironmentVariable(name).toDouble(&number);
+    return number;
+#endif
+}
+constexpr std::pair<const char*, bool (*)(const char*)> kQtScaleVariables[] = {
+    {"QT_SCALE_FACTOR", scale_factor_taken},           {"QT_SCREEN_SCALE_FACTORS", taken_if_set},
+    {"QT_ENABLE_HIGHDPI_SCALING", taken_as_number},    {"QT_AUTO_SCREEN_SCALE_FACTOR", taken_as_number},
+    {"QT_SCALE_FACTOR_ROUNDING_POLICY", taken_if_set}, {"QT_DEVICE_PIXEL_RATIO", taken_if_set},
+    {"QT_USE_PHYSICAL_DPI", taken_as_number}};
 
 // The frame assumed until the window manager has put its own around the window: thin borders and a
 // title bar of a usual height.
@@ -80,11 +96,13 @@ class ScreenFit : public QObject {
     void watch_screen() {
         disconnect(area_changes);
         if (QScreen* screen = native->screen()) {
-            area_changes = connect(screen, &QScreen::availableGeometryChanged, this, [this] { refit(); });
+            area_changes = connect(screen, &QScreen::availableGeometryChanged, this, [this] { refit(true); });
         }
     }
 
-    void refit() {
+    // `area_changed`: the screen's available area changed, which may leave the window outside it
+    // at any factor.
+    void refit(bool area_changed = false) {
         QScreen* screen = native ? native->screen() : nullptr;
         if (!screen) return;
         const QRect area = screen->availableGeometry();
@@ -105,30 +123,42 @@ class ScreenFit : public QObject {
         if (wanted < 1 && ratio != std::floor(ratio)) {
             wanted = fitting_factor(size, frame + QMargins(0, 0, 1, 1), area.size());
         }
-        if (wanted == factor) return;
+        if (wanted == factor) {
+            if (area_changed && framed) keep_inside(screen);
+            return;
+        }
         // Growing back on a larger screen, a window straddling two could move its middle onto the
-        // smaller one again: it stays as it is then.
+        // other one: it stays as it is then.
         if (wanted > factor && framed) {
             const QRect grown(window->geometry().topLeft(),
                               QSize(scaled(size.width(), wanted), scaled(size.height(), wanted)));
-            if (QGuiApplication::screenAt(grown.center()) != screen) return;
+            const QScreen* under = QGuiApplication::screenAt(grown.center());
+            if (under != nullptr && under != screen) return;
         }
         factor = wanted;
         draw_at(factor);
-        if (framed) keep_inside(area);
+        if (framed) keep_inside(screen);
     }
 
-    // A window the window manager placed at its earlier size is moved back into the area where its
-    // new size would leave it. On Wayland the compositor alone places windows.
-    void keep_inside(const QRect& area) {
+    // A window the window manager placed at its earlier size, or that a shrinking area left outside,
+    // is moved back into the area; one larger than the area (at the smallest factor) into the
+    // screen at least. On Wayland the compositor alone places windows.
+    void keep_inside(const QScreen* screen) {
         if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
         const QRect outer = window->frameGeometry();
-        if (area.contains(outer)) return;
         const auto within = [](int start, int length, int first, int room) {
             return std::max(first, std::min(start, first + room - length));
         };
-        const QPoint corner(within(outer.x(), outer.width(), area.x(), area.width()),
-                            within(outer.y(), outer.height(), area.y(), area.height()));
+        const auto moved_into = [&](const QRect& room, QPoint corner) {
+            return QPoint(within(corner.x(), outer.width(), room.x(), room.width()),
+                          within(corner.y(), outer.height(), room.y(), room.height()));
+        };
+        const QRect area = screen->availableGeometry();
+        if (area.contains(outer)) return;
+        QPoint corner = moved_into(area, outer.topLeft());
+        if (!screen->geometry().contains(QRect(corner, outer.size()))) {
+            corner = moved_into(screen->geometry(), corner);
+        }
         if (corner != outer.topLeft()) window->move(corner);
     }
 
@@ -164,7 +194,7 @@ int scaled(int pixels, double factor) {
 
 bool user_sets_scale() {
     return std::any_of(std::begin(kQtScaleVariables), std::end(kQtScaleVariables),
-                       [](const char* name) { return qEnvironmentVariableIsSet(name); });
+                       [](const auto& variable) { return variable.second(variable.first); });
 }
 
 void fit_to_screen(QWidget* window, QSize size, std::function<void(double)> draw_at) {

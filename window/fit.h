@@ -24,8 +24,9 @@ double fitting_factor(QSize window, QMargins frame, QSize available);
 // to more than the whole, and at least 1 where `pixels` is; exactly `pixels` at 1.
 int scaled(int pixels, double factor);
 
-// Whether the user set one of Qt's variables that set or turn off its scaling: then the window keeps
-// its size whatever the screen, as the user chose.
+// Whether the user set one of Qt's variables that set or turn off its scaling to a value Qt takes:
+// then the window keeps its size whatever the screen, as the user chose. A value Qt cannot read
+// (QT_SCALE_FACTOR=abc, or empty) counts as unset, as Qt counts it.
 bool user_sets_scale();
 
 // Makes `window` fit the screen it opens on: from its first showing it finds the factor at which it

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "accessible.h"
+#include "clipboard_text.h"
 #include "display.h"
 #include "entry.h"
 #include "fit.h"
@@ -260,19 +261,19 @@ void CalculatorGUI::copy_display() {
     auto* data = new QMimeData;
     data->setText(text);
     data->setData(kDisplayFormat, text.toUtf8());
+    copied_data = data;
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
 void CalculatorGUI::paste_from(QClipboard::Mode mode) {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData(mode);
+    const clipboard_text::Pasted read = clipboard_text::read(mode, kDisplayFormat, copied_data);
+    if (!read.answered) {
+        QMessageBox::information(this, QStringLiteral("Paste"), clipboard_text::no_answer());
+        return;
+    }
     // A NUL is refused like any character that is no key. (Qt 5 on X11 ends the text at the first
     // NUL before it gets here; Qt 6 keeps it.)
-    const QString pasted = data ? data->text() : QString();
-    // Asked only when the text may be this window's own copy.
-    const auto own_form = [data] {
-        return data->hasFormat(kDisplayFormat) ? QString::fromUtf8(data->data(kDisplayFormat)) : QString();
-    };
-    show_outcome(calculation.paste(pasted, own_form));
+    show_outcome(calculation.paste(read.text, QString::fromUtf8(read.own_form)));
 }
 
 void CalculatorGUI::undo() { show_outcome(calculation.undo()); }

@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QMainWindow>
 #include <QMargins>
+#include <QMimeData>
+#include <QPointer>
 #include <QString>
 
 #include "calculation.h"
@@ -87,6 +89,8 @@ class CalculatorGUI : public QMainWindow {
     QAction* toggle_theme_action = nullptr;
     QString light_theme;
     QString dark_theme;
+    // What the window last put on the clipboard; null once the clipboard has let it go.
+    QPointer<QMimeData> copied_data;
     double scale = 1;
     // What the style gives at factor 1, noted when the window is first drawn smaller.
     QMargins built_margins;

@@ -1,11 +1,17 @@
 #include "resources.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QtGlobal>
+#include <cerrno>
+#include <optional>
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
 #include <QStringDecoder>
 #else
@@ -22,15 +28,40 @@ const QString kUnknownVersion = QStringLiteral("unknown");
 constexpr qint64 kMaxVersionFileBytes = 64 * 1024;
 // The most pixels a picture may have to be read.
 constexpr qint64 kMaxImagePixels = 4096 * 4096;
+// The largest image file read: more than a picture of that many pixels takes as a PNG.
+constexpr qint64 kMaxImageFileBytes = 64 * 1024 * 1024;
+
+// The bytes of the file at `path` when it is a regular file of at most `largest` bytes, else
+// nothing. Whatever else the name leads to (a FIFO, a device, a folder, a socket) is never waited
+// on: the file is opened without waiting and looked at as opened, so it cannot be swapped for
+// another kind of file in between. A file that grows past `largest` while read counts as too large.
+std::optional<QByteArray> read_regular_file(const QString& path, qint64 largest) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    QByteArray bytes;
+    struct stat status{};
+    bool usable = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= largest;
+    while (usable) {
+        char chunk[16384];
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            usable = got == 0;
+            break;
+        }
+        bytes.append(chunk, int(got));
+        usable = bytes.size() <= largest;
+    }
+    ::close(fd);
+    if (!usable) return std::nullopt;
+    return bytes;
+}
 
 // The trimmed text of a version file, or an empty text when it cannot be used.
 QString version_from(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > kMaxVersionFileBytes) return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray bytes = file.read(kMaxVersionFileBytes + 1);
-    if (bytes.size() > kMaxVersionFileBytes) return {};
+    const std::optional<QByteArray> read = read_regular_file(path, kMaxVersionFileBytes);
+    if (!read) return {};
+    const QByteArray& bytes = *read;
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
     // Invalid or truncated UTF-8 makes the file unusable; a leading byte-order mark is dropped.
@@ -76,7 +107,12 @@ QString read_version(const DataDirs& dirs) {
 }
 
 QImage read_image(const QString& path, int largest) {
-    QImageReader reader(path);
+    std::optional<QByteArray> bytes = read_regular_file(path, kMaxImageFileBytes);
+    if (!bytes) return {};
+    QBuffer file(&*bytes);
+    file.open(QIODevice::ReadOnly);
+    // The file's suffix names the format tried first, as when the reader opens the file itself.
+    QImageReader reader(&file, QFileInfo(path).suffix().toLower().toLatin1());
     const QSize size = reader.size();  // from the file's header
     if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > kMaxImagePixels)
         return {};

@@ -23,7 +23,8 @@ DataDirs data_dirs_for(const QString& program_dir);
 // The trimmed text of the first readable, valid UTF-8, non-blank "VERSION" among: the package
 // data folder, the program folder's parent, the program folder. "unknown" when none yields text.
 // A file over 64 KiB, or whose text is longer than a version text can be (kMaxVersionLength
-// characters once trimmed), is passed over, whatever size the file system reports for it.
+// characters once trimmed), is passed over, whatever size the file system reports for it; so is
+// anything but a regular file (a FIFO, a device, a folder), without waiting on it.
 QString read_version(const DataDirs& dirs);
 
 // `parts` joined under the package data folder when it exists, else under the program folder.
@@ -37,6 +38,8 @@ inline constexpr int kMaxVersionLength = 256;
 // in its proportions. A null image when the file holds no picture, or one of more pixels than a
 // moment's work reads (a 4096 x 4096 picture is the largest), so that a huge picture neither
 // stalls the window nor reaches the platform.
+// Only a regular file of at most 64 MiB is read: a FIFO, a device or a folder in its place is no
+// picture, and is never waited on.
 QImage read_image(const QString& path, int largest);
 
 }  // namespace resources

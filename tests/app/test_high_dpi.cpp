@@ -150,7 +150,7 @@ void TestHighDpi::sharp_pictures() {
 }
 
 int main(int argc, char* argv[]) {
-    startup::set_scale({});
+    const auto x11_look = startup::set_scale({});
     QApplication app(argc, argv);
     TestHighDpi test;
     return QTest::qExec(&test, argc, argv);

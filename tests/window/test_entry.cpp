@@ -242,9 +242,9 @@ void TestEntry::operations() {
         } else if (operation == QLatin1String("copy")) {
             calculation.copied();
         } else if (operation.startsWith(QLatin1String("paste:"))) {
-            outcome = calculation.paste(argument, [] { return QString(); });
+            outcome = calculation.paste(argument, QString());
         } else if (operation.startsWith(QLatin1String("own:"))) {
-            outcome = calculation.paste(argument, [argument] { return argument; });
+            outcome = calculation.paste(argument, argument);
         } else {
             outcome = calculation.press(key(operation));
         }

@@ -1,4 +1,5 @@
 // Finding the version text and the images from the program's folder, and reading the images.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -149,6 +150,11 @@ void TestResources::read_image_data() {
     QTest::newRow("30000 x 30000, refused") << "announced 30000x30000" << 256 << QSize();
     QTest::newRow("beyond any int, refused") << "announced 2147483647x2147483647" << 256 << QSize();
     QTest::newRow("no picture") << "none" << 256 << QSize();
+    // Never waited on: no picture, at once, as a missing one.
+    QTest::newRow("a FIFO") << "fifo" << 256 << QSize();
+    QTest::newRow("a folder") << "folder" << 256 << QSize();
+    QTest::newRow("a device") << "device" << 256 << QSize();
+    QTest::newRow("missing") << "missing" << 256 << QSize();
 }
 
 void TestResources::read_image() {
@@ -160,6 +166,13 @@ void TestResources::read_image() {
     QString path = dir.filePath("image.png");
     if (file.endsWith(QLatin1String(".png"))) {
         path = QStringLiteral(VESKARO_ASSETS_DIR "/") + file;
+    } else if (file == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (file == QLatin1String("folder")) {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("image.png")));
+    } else if (file == QLatin1String("device")) {
+        path = QStringLiteral("/dev/zero");
+    } else if (file == QLatin1String("missing")) {
     } else {
         QFile out(path);
         QVERIFY(out.open(QIODevice::WriteOnly));
@@ -179,7 +192,9 @@ void TestResources::read_image() {
     const QImage image = resources::read_image(path, largest);
     QCOMPARE(image.isNull(), size.isEmpty());
     if (!size.isEmpty()) QCOMPARE(image.size(), size);
-    // Refused from the header, before any pixel is read.
+    // Refused from the header, before any pixel is read, or before anything is read at all.
+    if (!file.contains(QLatin1Char('x')) && !file.endsWith(QLatin1String(".png")))
+        QVERIFY(timer.elapsed() < 1000);
     if (file.startsWith(QLatin1String("announced"))) QVERIFY(timer.elapsed() < 1000);
 }
 

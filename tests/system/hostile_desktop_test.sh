@@ -1,0 +1,194 @@
+#!/usr/bin/env bash
+# The real program among services that never answer and files that are no files, each with a
+# stated bound, after which the window must work (a key, a result):
+# - DISPLAY naming an X server that accepts and never answers, with -platform offscreen: the
+#   program never connects to it and builds its window within 10 s (plain Qt starts there too);
+# - a session bus that accepts and never answers: the window appears within 15 s;
+# - a FIFO in each picture's place: the window appears within 15 s, About opens and closes, and
+#   Ctrl+Q quits;
+# - a clipboard owner that never answers: Ctrl+V costs one of Qt's waits (5 s), not one per
+#   format, and the window then says nothing was pasted: the box must come within 8.5 s; one that
+#   answers 3 s late is asked once (the box within 5.5 s), one that answers 0.3 s late is pasted;
+# - without a window manager, the work area shrunk to 1 x 1 at a corner and grown back: the
+#   window is wholly on the screen each time, and at its first size again once the area is back.
+# Usage: hostile_desktop_test.sh <build folder> <silent_owner program>
+set -euo pipefail
+build=$(cd "$1" && pwd)
+silent_owner=$2
+source "$(dirname "$0")/harness.sh"
+unset WAYLAND_DISPLAY WAYLAND_SOCKET
+silent_socket=$(dirname "$0")/silent_socket.py
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+type_keys() { xdotool key --delay 20 "$@"; }
+
+# A result typed and read back: the window takes keys and evaluates.
+works() {
+    local window=$1 result
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    type_keys Escape 2 plus 3 Return
+    result=$(copy_display ctrl+c)
+    [[ "$result" == 5 ]] || fail "$2: 2 + 3 shows '$result' afterwards"
+}
+
+# start_silent NAME LOG: a socket that never answers; returns once it listens.
+silent_pid=""
+start_silent() {
+    python3 "$silent_socket" "$1" "$2" >"$work/silent.out" 2>&1 &
+    silent_pid=$!
+    cleanup_steps+=("kill $silent_pid 2>/dev/null")
+    listening() { [[ "$(head -n 1 "$work/silent.out")" == ready ]]; }
+    try_for "$DEADLINE" listening
+}
+
+stop_program() {
+    kill -TERM "$program_pid" 2>/dev/null || true
+    wait "$program_pid" 2>/dev/null || true
+    program_pid=""
+}
+
+# --- An X server that never answers, and the offscreen platform.
+display=""
+for number in $(seq $((700 + RANDOM % 200)) 999); do
+    [[ ! -e "/tmp/.X11-unix/X$number" ]] || continue
+    if start_silent "@/tmp/.X11-unix/X$number" "$work/x.log"; then
+        display=":$number"
+        break
+    fi
+done
+[[ -n "$display" ]] || fail "no silent X socket could be made"
+# The accessibility cache names the window once it is built and shown.
+built() { grep -q 'name="VESKARO v.*role=Window' "$work/program.log"; }
+DISPLAY=$display QT_LOGGING_RULES="qt.accessibility.cache.debug=true" \
+    "$build/veskaro" -platform offscreen >"$work/program.log" 2>&1 &
+program_pid=$!
+try_for 10 built || fail "silent X server, offscreen: no window within 10 s"
+program_ended && fail "silent X server, offscreen: the program ended"
+[[ ! -s "$work/x.log" ]] || fail "silent X server, offscreen: the program connected to the X server"
+stop_program
+kill "$silent_pid"
+echo "silent X server with -platform offscreen: window built, no connection"
+
+# --- A session bus that never answers.
+start_xvfb
+start_silent "$work/bus" "$work/bus.log" || fail "the silent bus did not start"
+started=$(now_ms)
+DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus" "$build/veskaro" -platform xcb >"$work/program.log" 2>&1 &
+program_pid=$!
+window=$(find_window '^VESKARO v' 15) || fail "silent session bus: no window within 15 s"
+echo "silent session bus: window after $(($(now_ms) - started)) ms"
+[[ -s "$work/bus.log" ]] || fail "silent session bus: the program never tried the bus"
+grep -q 'session bus did not answer' "$work/program.log" || fail "silent session bus: no word about it"
+works "$window" "silent session bus"
+stop_program
+kill "$silent_pid"
+stop_xvfb
+
+# --- A FIFO in each picture's place.
+copy=$work/fifo
+mkdir -p "$copy/assets"
+cp "$build/veskaro" "$copy/"
+mkfifo "$copy/assets/icon-no-text.png" "$copy/assets/icon-512.png"
+start_xvfb
+started=$(now_ms)
+"$copy/veskaro" -platform xcb >"$work/program.log" 2>&1 &
+program_pid=$!
+window=$(find_window '^VESKARO v' 15) || fail "FIFO pictures: no window within 15 s"
+echo "FIFO pictures: window after $(($(now_ms) - started)) ms"
+works "$window" "FIFO pictures"
+type_keys ctrl+i
+about=$(find_window '^About$' 15) || fail "FIFO pictures: Ctrl+I opened no About window within 15 s"
+xdotool windowfocus --sync "$about" 2>/dev/null || true
+type_keys Escape
+poll "the About window to close" window_gone '^About$'
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+type_keys ctrl+q
+try_for 15 program_ended || fail "FIFO pictures: Ctrl+Q did not quit within 15 s"
+wait "$program_pid" || fail "FIFO pictures: the program exited with status $?"
+program_pid=""
+stop_xvfb
+
+# --- A clipboard owner that never answers.
+start_xvfb
+"$build/veskaro" -platform xcb >"$work/program.log" 2>&1 &
+program_pid=$!
+window=$(find_window '^VESKARO v') || fail "silent clipboard owner: no window"
+"$silent_owner" CLIPBOARD >"$work/owner.out" 2>&1 &
+owner_pid=$!
+cleanup_steps+=("kill $owner_pid 2>/dev/null")
+owning() { [[ "$(head -n 1 "$work/owner.out")" == ready ]]; }
+poll "silent_owner to take the clipboard" owning
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+started=$(now_ms)
+type_keys ctrl+v
+box=$(find_window '^Paste$' 9) || fail "silent clipboard owner: no word within 9 s that nothing was pasted"
+frozen=$(($(now_ms) - started))
+echo "silent clipboard owner: Ctrl+V answered after $frozen ms"
+((frozen <= 8500)) || fail "silent clipboard owner: the paste froze the window for $frozen ms"
+xdotool windowfocus --sync "$box" 2>/dev/null || true
+type_keys Return
+poll "the box to close" window_gone '^Paste$'
+kill "$owner_pid"
+works "$window" "silent clipboard owner"
+
+# take_clipboard_late MS TEXT: an owner that answers each request MS milliseconds late.
+take_clipboard_late() {
+    "$silent_owner" --after "$1" "$2" CLIPBOARD >"$work/owner.out" 2>&1 &
+    owner_pid=$!
+    cleanup_steps+=("kill $owner_pid 2>/dev/null")
+    poll "silent_owner to take the clipboard" owning
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+}
+# Answering 3 s late, it would take 6 s for the formats and the text: it is asked once.
+take_clipboard_late 3000 "7*6"
+started=$(now_ms)
+type_keys ctrl+v
+box=$(find_window '^Paste$' 9) || fail "slow clipboard owner: no word within 9 s that nothing was pasted"
+frozen=$(($(now_ms) - started))
+echo "clipboard owner answering 3 s late: Ctrl+V answered after $frozen ms"
+((frozen <= 5500)) || fail "slow clipboard owner: the paste froze the window for $frozen ms"
+xdotool windowfocus --sync "$box" 2>/dev/null || true
+type_keys Return
+poll "the box to close" window_gone '^Paste$'
+kill "$owner_pid"
+# Answering 0.3 s late, its text is pasted.
+take_clipboard_late 300 "7*6"
+type_keys Escape ctrl+v Return
+result=$(copy_display ctrl+c)
+[[ "$result" == 42 ]] || fail "clipboard owner answering 0.3 s late: 7*6 pasted and evaluated shows '$result'"
+kill "$owner_pid"
+stop_program
+stop_xvfb
+
+# --- The work area shrunk to a corner and grown back, without a window manager.
+start_xvfb 640x480x24
+"$build/veskaro" -platform xcb >"$work/program.log" 2>&1 &
+program_pid=$!
+window=$(find_window '^VESKARO v') || fail "work area: no window"
+read_geometry() {
+    local geometry
+    geometry=$(xwininfo -id "$window")
+    x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry")
+    y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
+    width=$(awk '/ Width:/ {print $2}' <<<"$geometry")
+    height=$(awk '/ Height:/ {print $2}' <<<"$geometry")
+}
+on_screen() { read_geometry && ((x >= 0 && y >= 0 && x + width <= 640 && y + height <= 480)); }
+poll "the window to fit the screen" on_screen
+read_geometry
+first="${width}x${height}"
+set_work_area() { xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "$1"; }
+smallest() { read_geometry && ((width < 200)); }
+set_work_area 639,479,1,1
+poll "the window to draw itself smallest" smallest
+poll "the window to stay on the screen in a 1 x 1 work area" on_screen
+echo "work area 1 x 1 at the corner: the window ${width}x${height} at $x,$y"
+set_work_area 0,0,640,480
+grown() { read_geometry && [[ "${width}x${height}" == "$first" ]]; }
+poll "the window to grow back to $first" grown
+poll "the grown window to lie on the screen" on_screen
+works "$window" "work area"
+echo "work area: 1 x 1 and back, the window on the screen at $first"
+stop_program
+
+echo "PASS: silent X server and session bus, FIFO pictures, a silent clipboard owner and a shrinking work area"
