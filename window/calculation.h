@@ -38,8 +38,8 @@ class Calculation {
 
     // Types `pasted` onto the expression (pasted::type_onto), or refuses it with a box saying why.
     // `own_form` gives the clipboard's text in this window's own form, null when it has none; it is
-    // asked only when the text may be a whole display this window copied (see copied()), which comes
-    // back onto an empty display as it was.
+    // asked only when the text is the one this window copied last (see copied()), which comes back
+    // onto an empty display as it was, and onto an expression is typed as it was written.
     Outcome paste(const QString& pasted, const std::function<QString()>& own_form);
 
     // The text to copy when nothing is selected: the whole expression, empty when there is none.
