@@ -12,6 +12,7 @@
 #include "infixtopost.h"
 #include "keypad.h"
 #include "numeral.h"
+#include "paste_characters.h"
 #include "paste_reading.h"
 
 namespace pasted {

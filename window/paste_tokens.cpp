@@ -3,134 +3,14 @@
 #include <QStringView>
 #include <algorithm>
 
-#include "glyphs.h"
 #include "numeral.h"
+#include "paste_characters.h"
 
 namespace pasted {
 namespace {
 
 bool is_digit(QChar c) { return numeral::is_digit(c.unicode()); }
 bool is_separator(QChar c) { return c == '.' || c == ','; }
-
-// Line feed, carriage return, vertical tab, form feed, next line and the line and paragraph separators.
-bool is_line_break(QChar c) {
-    const char16_t u = c.unicode();
-    return (u >= '\n' && u <= '\r') || u == 0x85 || u == 0x2028 || u == 0x2029;
-}
-
-// White space that groups thousands between digits: space, no-break, narrow no-break and thin space.
-bool is_group_space(QChar c) {
-    const char16_t u = c.unicode();
-    return u == ' ' || u == 0xA0 || u == 0x202F || u == 0x2009;
-}
-
-// The operator a character stands for, look-alikes included; false when it stands for none.
-bool operator_kind(QChar c, TokenKind& kind) {
-    switch (c.unicode()) {
-        case '+':
-            kind = TokenKind::plus;
-            return true;
-        case '-':
-        case 0x2212:
-        case 0x2013:
-        case 0x2010:
-        case 0x2011:  // − – ‐ ‑
-            kind = TokenKind::minus;
-            return true;
-        case '*':
-        case 0xD7:
-        case 0xB7:
-        case 0x22C5:
-        case 0x2217:  // × · ⋅ ∗
-            kind = TokenKind::times;
-            return true;
-        case '/':
-        case 0xF7:
-        case 0x2215:  // ÷ ∕
-            kind = TokenKind::divide;
-            return true;
-        case '%':
-            kind = TokenKind::remainder;
-            return true;
-        case '^':
-            kind = TokenKind::power;
-            return true;
-        case '!':
-            kind = TokenKind::factorial;
-            return true;
-        case '(':
-            kind = TokenKind::open;
-            return true;
-        case ')':
-            kind = TokenKind::close;
-            return true;
-        case 0x221A:
-            kind = TokenKind::root;
-            return true;  // √
-        default:
-            return false;
-    }
-}
-
-// The keys that type an operator, as the display writes them.
-QString key_text(TokenKind kind) {
-    switch (kind) {
-        case TokenKind::plus:
-            return QStringLiteral("+");
-        case TokenKind::minus:
-            return QStringLiteral("-");
-        case TokenKind::times:
-            return QString::fromUtf8(glyph::times);
-        case TokenKind::divide:
-            return QString::fromUtf8(glyph::divide);
-        case TokenKind::remainder:
-            return QStringLiteral("%");
-        case TokenKind::power:
-            return QStringLiteral("^");
-        case TokenKind::root:
-            return QString::fromUtf8(glyph::root);
-        case TokenKind::ln:
-            return QStringLiteral("ln");
-        case TokenKind::factorial:
-            return QStringLiteral("!");
-        case TokenKind::open:
-            return QStringLiteral("(");
-        case TokenKind::close:
-            return QStringLiteral(")");
-        default:
-            return QString();
-    }
-}
-
-// A superscript digit's value, or -1.
-int superscript_digit(QChar c) {
-    const char16_t u = c.unicode();
-    if (u == 0x2070) return 0;
-    if (u == 0xB9) return 1;
-    if (u == 0xB2) return 2;
-    if (u == 0xB3) return 3;
-    if (u >= 0x2074 && u <= 0x2079) return u - 0x2070;
-    return -1;
-}
-
-// A vulgar fraction's numerator and denominator; false for any other character.
-bool vulgar_fraction(QChar c, int& numerator, int& denominator) {
-    static const struct {
-        char16_t code;
-        int numerator, denominator;
-    } fractions[] = {{0xBC, 1, 4},    {0xBD, 1, 2},   {0xBE, 3, 4},   {0x2150, 1, 7}, {0x2151, 1, 9},
-                     {0x2152, 1, 10}, {0x2153, 1, 3}, {0x2154, 2, 3}, {0x2155, 1, 5}, {0x2156, 2, 5},
-                     {0x2157, 3, 5},  {0x2158, 4, 5}, {0x2159, 1, 6}, {0x215A, 5, 6}, {0x215B, 1, 8},
-                     {0x215C, 3, 8},  {0x215D, 5, 8}, {0x215E, 7, 8}};
-    for (const auto& fraction : fractions) {
-        if (fraction.code == c.unicode()) {
-            numerator = fraction.numerator;
-            denominator = fraction.denominator;
-            return true;
-        }
-    }
-    return false;
-}
 
 Token make(TokenKind kind, int at, const QString& text = QString()) {
     Token token{kind, text.isNull() ? key_text(kind) : text, at};
@@ -164,8 +44,7 @@ class PastedLexer {
         int numerator = 0, denominator = 0;
         if (vulgar_fraction(c, numerator, denominator))
             return fraction(at, QString(), numerator, denominator);
-        if (superscript_digit(c) >= 0 || c.unicode() == 0x207B || c.unicode() == 0x207A)
-            return superscript(at);
+        if (superscript_digit(c) >= 0 || is_superscript_sign(c)) return superscript(at);
         TokenKind kind;
         if (operator_kind(c, kind)) {
             if (c == '*' && at + 1 < n && s.at(at + 1) == '*') {
@@ -323,9 +202,7 @@ class PastedLexer {
     // "10⁻³" is 10^-3. A "!" or "^" right after it has no one reading.
     int superscript(int at) {
         int end = at;
-        Token power = make(TokenKind::power, at);
-        power.superscript = true;
-        out.tokens.push_back(power);
+        out.tokens.push_back(make(TokenKind::power, at));
         if (s.at(end).unicode() == 0x207B || s.at(end).unicode() == 0x207A) {
             out.tokens.push_back(
                 make(s.at(end).unicode() == 0x207B ? TokenKind::minus : TokenKind::plus, end));
@@ -339,7 +216,7 @@ class PastedLexer {
         int after = end;
         while (after < n && s.at(after).isSpace()) ++after;
         if (after < n && (s.at(after) == '!' || s.at(after) == '^' || superscript_digit(s.at(after)) >= 0 ||
-                          s.at(after).unicode() == 0x207B || s.at(after).unicode() == 0x207A)) {
+                          is_superscript_sign(s.at(after)))) {
             return refuse(after, QStringLiteral("\"%1\" after the power \"%2\" has no one reading; write the "
                                                 "power with \"^\" and parentheses.")
                                      .arg(s.at(after))
@@ -356,51 +233,8 @@ class PastedLexer {
 
 }  // namespace
 
-QString character_name(const QString& s, int at) {
-    const int size = s.at(at).isHighSurrogate() && at + 1 < s.size() ? 2 : 1;
-    const uint code = size == 2 ? QChar::surrogateToUcs4(s.at(at), s.at(at + 1)) : s.at(at).unicode();
-    if (QChar::isPrint(code)) return QLatin1Char('"') + s.mid(at, size) + QLatin1Char('"');
-    return QStringLiteral("U+") + QString::number(code, 16).toUpper().rightJustified(4, '0');
-}
-
 Lexed lex_pasted(const QString& pasted, const QString& number_before) {
     return PastedLexer(pasted, number_before).run();
-}
-
-std::vector<Token> lex_display(const QString& d, int from) {
-    std::vector<Token> tokens;
-    const int n = int(d.size());
-    const auto opening = [&d](int at) {  // nothing but white space or "(" before `at`
-        while (at > 0 && d.at(at - 1).isSpace()) --at;
-        return at == 0 || d.at(at - 1) == '(';
-    };
-    for (int at = from; at < n;) {
-        const QChar c = d.at(at);
-        Token token{TokenKind::number, QString(), -1, true};
-        int size = int(numeral::length(d.utf16(), std::size_t(n), std::size_t(at)));
-        TokenKind kind;
-        if (c.isSpace()) {
-            ++at;
-            continue;
-        } else if (size > 0) {
-            token.text = d.mid(at, size);
-        } else if (QStringView(d).mid(at).startsWith(QLatin1String("ln"))) {
-            token.kind = TokenKind::ln;
-            size = 2;
-        } else if (operator_kind(c, kind)) {
-            token.kind = kind;
-            size = 1;
-            token.glued = (kind == TokenKind::minus || kind == TokenKind::plus) && opening(at) &&
-                          (at + 1 == n || is_digit(d.at(at + 1)) || d.at(at + 1) == '.');
-        } else {
-            ++at;  // no other character is written on the display
-            continue;
-        }
-        if (token.text.isNull()) token.text = key_text(token.kind);
-        tokens.push_back(token);
-        at += size;
-    }
-    return tokens;
 }
 
 }  // namespace pasted

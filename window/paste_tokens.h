@@ -27,7 +27,6 @@ struct Token {
     QString text;              // a number in the display's form ("2.5e2", "12345"); an operator's key
     int at = 0;                // where it starts in the pasted text; -1 for a token of the display
     bool on_display = false;   // already on the display: nothing is typed for it
-    bool superscript = false;  // written as a superscript ("3²")
     bool glued = false;        // a sign on the display glued to its number, or waiting for one: "( -5", "( -"
     bool fraction = false;     // the "(" a vulgar fraction is written with: it multiplies nothing
 };
@@ -51,12 +50,5 @@ struct Lexed {
 };
 // `number_before` is the number the display ends with, which a number opening the text continues.
 Lexed lex_pasted(const QString& pasted, const QString& number_before);
-
-// How a character of `text` is named to the user: itself in quotes, or its code when invisible.
-QString character_name(const QString& text, int at);
-
-// The display text's tokens, from `from` on, each marked as on the display. A minus or plus glued
-// to a number ("-5", "( -5") is a sign token and the number's.
-std::vector<Token> lex_display(const QString& display, int from);
 
 }  // namespace pasted
