@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -216,6 +217,32 @@ void TestPaste::random_texts_keep_their_value() {
                                   "--"};
     const int kinds = int(sizeof pieces / sizeof *pieces);
     QRandomGenerator random(31);
+    // Half the texts are expressions: operands (numbers, groups) with prefix and postfix operators,
+    // between operators, with white space here and there; the other half are pieces at random.
+    const QStringList numbers = {"0",   "1",         "2",         "3",         "7",     "12",
+                                 "0.5", "2.5",       "100",       "1,5",       "1 000", "2.5E2",
+                                 "1e3", u("\u00BE"), u("\u00BD"), u("3\u00BD")};
+    const QStringList prefixes = {"",     "",   "",          "-",         "-",          "ln",  u("\u221A"),
+                                  "sqrt", "--", u("\u2212"), u("\u2013"), u("-\u221A"), "ln-", "+"};
+    const QStringList postfixes = {"", "", "", "!", u("\u00B2"), "^2", "^-1", u("\u207B\u00B9"), "!!", "^3!"};
+    const QStringList operators = {
+        "+",         "-",         "*",         "/",  "%",  "^",  u("\u00D7"), u("\u00F7"), u("\u00B7"),
+        u("\u2217"), u("\u2013"), u("\u2212"), "*-", "^-", "--", "- -",       "%-",        "("};
+    const QStringList blanks = {"", "", "", "", " ", "\n", "\t"};
+    const auto pick = [&random](const QStringList& list) { return list.at(random.bounded(list.size())); };
+    std::function<QString(int)> expression;
+    const auto operand = [&](int depth) {
+        QString core =
+            depth < 3 && random.bounded(4) == 0 ? '(' + expression(depth + 1) + ')' : pick(numbers);
+        if (random.bounded(10) == 0) core = pick(numbers) + u("\u221A") + core;  // a number before a root
+        return pick(prefixes) + core + pick(postfixes);
+    };
+    expression = [&](int depth) {
+        QString text = operand(depth);
+        for (int count = random.bounded(4); count > 0; --count)
+            text += pick(blanks) + pick(operators) + pick(blanks) + operand(depth);
+        return text;
+    };
     int taken = 0, refused = 0, valued = 0, failing = 0, unfinished = 0, zero_signs = 0, wrong = 0;
     QStringList examples;  // the first texts given another meaning
     const auto mismatch = [&](const QString& what) {
@@ -223,7 +250,12 @@ void TestPaste::random_texts_keep_their_value() {
     };
     for (int run = 0; run < VESKARO_PASTED_TEXTS; ++run) {
         QString text;
-        for (int count = random.bounded(1, 12); count > 0; --count) text += u(pieces[random.bounded(kinds)]);
+        if (run % 2 == 0) {
+            text = expression(0);
+        } else {
+            for (int count = random.bounded(1, 12); count > 0; --count)
+                text += u(pieces[random.bounded(kinds)]);
+        }
         if (random.bounded(4) == 0) text += '=';
         if (entry::is_blank(text)) continue;
         Calculation calculation;
