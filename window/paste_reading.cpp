@@ -231,7 +231,10 @@ Reading read(const QString& display, bool finished_result, const QString& pasted
     }
     const int from = unmatched < int(open.size()) ? open[open.size() - 1 - std::size_t(unmatched)] + 1 : 0;
 
-    std::vector<Token> tokens = lex_display(before, from);
+    // A result is one number, its sign included: "^2" after the result -5 squares -5.
+    std::vector<Token> tokens = finished_result && continued
+                                    ? std::vector<Token>{Token{TokenKind::number, display, -1, true}}
+                                    : lex_display(before, from);
     const int pasted_from = int(tokens.size());
     tokens.insert(tokens.end(), lexed.tokens.begin(), lexed.tokens.end());
     std::vector<Node> nodes;

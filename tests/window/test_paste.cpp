@@ -127,8 +127,9 @@ void TestPaste::pasted_texts_data() {
     QTest::newRow("group closed by the text") << "( 2 +" << "3)^2" << "( 2 + 3 ) ^ 2" << "25" << none;
     QTest::newRow("operator after a factorial")
         << "5 n!" << "+3" << "5 ! " << "" << QStringList{"character 1"};
-    QTest::newRow("power of a negative result")
-        << "2 - 7 =" << "^2" << "-5" << "" << QStringList{"character 1"};
+    QTest::newRow("power of a negative result") << "2 - 7 =" << "^2" << "-5 ^ 2" << "25" << none;
+    QTest::newRow("power of a negative typed")
+        << "( - 5" << "^2" << "( -5" << "" << QStringList{"character 1"};
     QTest::newRow("root after a number")
         << "3" << u("√4") << "3" << "" << QStringList{"character 1", "degree"};
     QTest::newRow("second point") << "1 . 2" << "3.4" << "1.2" << "" << QStringList{"character 2", "1.23.4"};
