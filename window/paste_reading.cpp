@@ -109,7 +109,7 @@ class Writer {
 
     void wrap(int id) {
         const Node& n = node(id);
-        if (n.first < from) {
+        if (n.first < from || !t[n.first].continues.isEmpty()) {
             throw Stop{from,
                        QStringLiteral("this calculator would read the text with the display's \"%1\" "
                                       "otherwise than it is usually written; paste the whole expression "
@@ -131,6 +131,7 @@ class Writer {
         QString text;
         for (int i = first; i < from; ++i)
             text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + t[i].text;
+        if (text.isEmpty()) text = t[std::size_t(first)].continues;
         return text.size() > 30 ? QStringLiteral("\u2026") + text.right(29) : text;
     }
 
@@ -146,7 +147,7 @@ double value_of(const std::vector<Token>& t, const std::vector<Node>& nodes, int
     const auto kid = [&](std::size_t k) { return value_of(t, nodes, n.kids[k]); };
     switch (n.kind) {
         case NodeKind::number:
-            return infixtopost::number_value(t[n.op].text.toStdString());
+            return infixtopost::number_value((t[n.op].continues + t[n.op].text).toStdString());
         case NodeKind::group:
         case NodeKind::plus:
             return kid(0);
@@ -235,8 +236,16 @@ Reading read(const QString& display, bool finished_result, const QString& pasted
     std::vector<Token> tokens = finished_result && continued
                                     ? std::vector<Token>{Token{TokenKind::number, display, -1, true}}
                                     : lex_display(before, from);
+    // Digits pasted right after the display's number go on with it, as typed digits do.
+    Token first_pasted = lexed.tokens.front();
+    if (!trailing_number(before).isEmpty() && !tokens.empty() && tokens.back().kind == TokenKind::number &&
+        first_pasted.kind == TokenKind::number && first_pasted.at == 0) {
+        first_pasted.continues = tokens.back().text;
+        tokens.pop_back();
+    }
     const int pasted_from = int(tokens.size());
-    tokens.insert(tokens.end(), lexed.tokens.begin(), lexed.tokens.end());
+    tokens.push_back(first_pasted);
+    tokens.insert(tokens.end(), lexed.tokens.begin() + 1, lexed.tokens.end());
     std::vector<Node> nodes;
     try {
         const int root = parse(tokens, nodes);

@@ -29,6 +29,7 @@ struct Token {
     bool on_display = false;   // already on the display: nothing is typed for it
     bool glued = false;        // a sign on the display glued to its number, or waiting for one: "( -5", "( -"
     bool fraction = false;     // the "(" a vulgar fraction is written with: it multiplies nothing
+    QString continues;         // the display's number that this pasted number's digits go on ("12" + "3")
 };
 
 // Why a text cannot be read, and where.

@@ -135,6 +135,8 @@ void TestPaste::pasted_texts_data() {
     QTest::newRow("second point") << "1 . 2" << "3.4" << "1.2" << "" << QStringList{"character 2", "1.23.4"};
     QTest::newRow("power inside ln's group")
         << "ln ( 2" << "+3)^2" << "ln ( 2" << "" << QStringList{"character 1"};
+    QTest::newRow("digits going on") << "1 2" << "3!+1" << "12" << "" << QStringList{"character 1"};
+    QTest::newRow("digits and an operator") << "1 2" << "3+1" << "123 + 1" << "124" << none;
     QTest::newRow("result continued") << "1 + 2 =" << "*7" << u("3 × 7") << "21" << none;
     QTest::newRow("result replaced") << "1 + 2 =" << "7-1" << "7 - 1" << "6" << none;
 }
