@@ -24,12 +24,12 @@ enum class TokenKind {
 
 struct Token {
     TokenKind kind;
-    QString text;              // a number in the display's form ("2.5e2", "12345"); an operator's key
-    int at = 0;                // where it starts in the pasted text; -1 for a token of the display
-    bool on_display = false;   // already on the display: nothing is typed for it
-    bool glued = false;        // a sign on the display glued to its number, or waiting for one: "( -5", "( -"
-    bool fraction = false;     // the "(" a vulgar fraction is written with: it multiplies nothing
-    QString continues;         // the display's number that this pasted number's digits go on ("12" + "3")
+    QString text;             // a number in the display's form ("2.5e2", "12345"); an operator's key
+    int at = 0;               // where it starts in the pasted text; -1 for a token of the display
+    bool on_display = false;  // already on the display: nothing is typed for it
+    bool glued = false;       // a sign on the display glued to its number, or waiting for one: "( -5", "( -"
+    bool fraction = false;    // the "(" a vulgar fraction is written with: it multiplies nothing
+    QString continues;        // the display's number that this pasted number's digits go on ("12" + "3")
 };
 
 // Why a text cannot be read, and where.
