@@ -119,6 +119,7 @@ constexpr std::pair<const char*, const char*> kSpokenNames[] = {
     {"%", "percent"},
     {"^", "circumflex"},
     {"!", "exclamation mark"},
+    {"=", "equals sign"},
     {"Esc", "Escape"},
     {"Del", "Delete"},
 };

@@ -58,13 +58,15 @@ Calculation::Outcome Calculation::paste(const QString& pasted, const QString& ow
     // whatever form its edits left it: a "(" whose space was deleted, an "ln" that an operator
     // replaced at the start. That holds only for the text this window copied last, in its own form
     // and with the same plain text: another program's text goes through the keys like any other.
-    if (text_.isEmpty() && !new_calculation && !own_copy.isEmpty() && pasted == own_copy &&
-        own_form == own_copy && pasted::is_display_form(own_copy)) {
+    const bool own = !own_copy.isEmpty() && pasted == own_copy && own_form == own_copy;
+    if (own && text_.isEmpty() && !new_calculation && pasted::is_display_form(own_copy)) {
         text_ = own_copy;
         remember(before);
         return shown(Outcome::Show::expression);
     }
-    const pasted::Typed typed = pasted::type_onto(text_, pasted, new_calculation);
+    // Onto an expression, this window's own copy is typed as it was written ("3 √ 8" keeps its
+    // degree); any other text is read as usually written.
+    const pasted::Typed typed = pasted::type_onto(text_, pasted, new_calculation, own);
     if (!typed.refusal.isEmpty()) return error_box(QStringLiteral("Cannot paste:\n") + typed.refusal);
     new_calculation = typed.finished_result;
     text_ = typed.text;

@@ -36,8 +36,9 @@ class Calculation {
     Outcome press(const KeypadKey& key);
 
     // Types `pasted` onto the expression (pasted::type_onto), or refuses it with a box saying why.
-    // `own_form` is the clipboard's text in this window's own form, empty when it has none: a whole
-    // display this window copied (see copied()) comes back onto an empty display as it was.
+    // `own_form` is the clipboard's text in this window's own form, empty when it has none: the text
+    // this window copied last (see copied()) comes back onto an empty display as it was, and onto an
+    // expression is typed as it was written.
     Outcome paste(const QString& pasted, const QString& own_form);
 
     // The text to copy when nothing is selected: the whole expression, empty when there is none.

@@ -86,7 +86,7 @@ struct KeyboardShortcut {
     const char* label;  // UTF-8 key label
 };
 
-inline constexpr std::array<KeyboardShortcut, 28> kKeyboard{{
+inline constexpr std::array<KeyboardShortcut, 29> kKeyboard{{
     {"0", Qt::Key_unknown, "0"},
     {"1", Qt::Key_unknown, "1"},
     {"2", Qt::Key_unknown, "2"},
@@ -112,6 +112,7 @@ inline constexpr std::array<KeyboardShortcut, 28> kKeyboard{{
     {nullptr, Qt::Key_L, "ln"},
     {nullptr, Qt::Key_Enter, "="},
     {nullptr, Qt::Key_Return, "="},
+    {nullptr, Qt::Key_Equal, "="},  // as other calculators take it, beside Enter
     {nullptr, Qt::Key_Backspace, "DEL"},
     {nullptr, Qt::Key_Escape, "C"},
     {nullptr, Qt::Key_Delete, "C"},

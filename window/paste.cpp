@@ -2,11 +2,18 @@
 
 #include <QRegularExpression>
 #include <QStringView>
+#include <cmath>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "entry.h"
+#include "evaluation.h"
+#include "infixtopost.h"
 #include "keypad.h"
 #include "numeral.h"
+#include "paste_characters.h"
+#include "paste_reading.h"
 
 namespace pasted {
 namespace {
@@ -42,20 +49,14 @@ std::pair<const KeypadKey*, int> pasted_key(const QString& s, int at) {
     for (const KeyboardShortcut& shortcut : kKeyboard) {
         // A key code types its character unshifted: a letter key types the small letter.
         const int code = shortcut.text ? int(shortcut.text[0]) : int(shortcut.key);
-        if (code >= ' ' && code <= '~' && QChar(code).toLower() == s.at(at)) {
-            return {entry::find_key(QString::fromUtf8(shortcut.label)), 1};
+        const KeypadKey* key = entry::find_key(QString::fromUtf8(shortcut.label));
+        // "=" evaluates only at the end of a text, which the paste itself sees to.
+        if (code >= ' ' && code <= '~' && QChar(code).toLower() == s.at(at) &&
+            key->kind != KeyKind::evaluate) {
+            return {key, 1};
         }
     }
     return {nullptr, 0};
-}
-
-// How a refused character is named to the user: itself in quotes, or its code when invisible.
-QString character_name(const QString& s, int at) {
-    const int size = s.at(at).isHighSurrogate() && at + 1 < s.size() ? 2 : 1;
-    const uint code = s.at(at).isHighSurrogate() && size == 2 ? QChar::surrogateToUcs4(s.at(at), s.at(at + 1))
-                                                              : s.at(at).unicode();
-    if (QChar::isPrint(code)) return QLatin1Char('"') + s.mid(at, size) + QLatin1Char('"');
-    return QStringLiteral("U+") + QString::number(code, 16).toUpper().rightJustified(4, '0');
 }
 
 // True when `text` ends with a minus glued to the number after it, or waiting for one: a minus
@@ -155,14 +156,12 @@ QString glued_minus_hint(const QString& typed, const QString& pasted, int at, co
         .arg(inner, base, symbol, operand);
 }
 
-}  // namespace
-
-Typed type_onto(const QString& text, const QString& pasted_text, bool finished_result) {
+// Types `pasted_text` as its characters would be typed on the keyboard, refusing it where typing
+// would give it another meaning than it has as written. `origin` gives, for each character, the
+// character of the pasted text a refusal names; null when they are the same.
+Typed type_keys(const QString& text, const QString& pasted_text, bool finished_result,
+                const std::vector<int>* origin) {
     Typed out{text, finished_result, QString(), false};
-    if (pasted_text.size() > kMaxLength) {
-        out.refusal = QStringLiteral("the text is longer than %1 characters.").arg(kMaxLength);
-        return out;
-    }
     QString pasted = pasted_text;
     pasted.replace(kMinusSign, QLatin1Char('-'));
     // A trailing "=" asks for the result, as Enter does.
@@ -170,8 +169,9 @@ Typed type_onto(const QString& text, const QString& pasted_text, bool finished_r
     while (last > 0 && pasted.at(last - 1).isSpace()) --last;
     const bool evaluate = last > 0 && pasted.at(last - 1) == '=';
     if (evaluate) pasted.truncate(last - 1);
-    const auto refuse = [&out](int at, const QString& why) {
-        out.refusal = QStringLiteral("at character %1 of the text, ").arg(at + 1) + why;
+    const auto refuse = [&out, origin](int at, const QString& why) {
+        const int place = origin && at < int(origin->size()) ? (*origin)[std::size_t(at)] : at;
+        out.refusal = QStringLiteral("at character %1 of the text, ").arg(place + 1) + why;
         return out;
     };
 
@@ -246,6 +246,50 @@ Typed type_onto(const QString& text, const QString& pasted_text, bool finished_r
     out.finished_result = finished;
     out.evaluate = evaluate;
     return out;
+}
+
+// The value this calculator computes from a display text; false where it fails.
+bool computed_value(const QString& display, double& value) {
+    try {
+        const std::string tokens = evaluation::to_engine_tokens(display);
+        value = infixtopost::eval_postfix(infixtopost::InfixToPostFix(tokens));
+        return !evaluation::lacks_operator(tokens);
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+Typed type_onto(const QString& text, const QString& pasted, bool finished_result, bool own_copy) {
+    Typed out{text, finished_result, QString(), false};
+    if (pasted.size() > kMaxLength) {
+        out.refusal = QStringLiteral("the text is longer than %1 characters.").arg(kMaxLength);
+        return out;
+    }
+    // This window's own copy comes back through the keys as it was written.
+    if (own_copy) return type_keys(text, pasted, finished_result, nullptr);
+    const Reading reading = read(text, finished_result, pasted);
+    if (reading.refusal.at >= 0) {
+        out.refusal =
+            QStringLiteral("at character %1 of the text, ").arg(reading.refusal.at + 1) + reading.refusal.why;
+        return out;
+    }
+    Typed typed = type_keys(text, reading.keys, finished_result, &reading.origin);
+    if (!typed.refusal.isEmpty()) return typed;
+    typed.evaluate = reading.evaluate;
+    // The one rule: what this calculator will compute is what the text means.
+    double computed = 0;
+    const bool has_value = reading.whole && computed_value(typed.text, computed);
+    if (reading.whole &&
+        (has_value != reading.has_value ||
+         (has_value && computed != reading.value && !(std::isnan(computed) && std::isnan(reading.value))))) {
+        out.refusal = QStringLiteral(
+            "at character 1 of the text, this calculator would compute another number "
+            "from it than it usually means; add parentheses to say which is meant.");
+        return out;
+    }
+    return typed;
 }
 
 bool is_display_form(const QString& text) {

@@ -18,17 +18,17 @@ inline constexpr int kMaxLength = 10000;
 // The longest expression a paste may leave on the display.
 inline constexpr int kMaxExpressionLength = 20000;
 
-// Types `pasted` onto `text` as its characters would be typed on the keyboard: each through the
-// keyboard table and the entry rules, white space skipped. The display's own forms are taken too
-// ("×", "÷", "√", "ln", "!", "^", numbers as results show them: "-5", "1e-05"), so that any display
-// text pasted onto an empty display gives itself back; "−" (U+2212) is a minus, and a trailing "="
-// asks for evaluation. The paste is refused, naming the character, wherever typing would give the
-// text another meaning than it has as written: a character that is no key, an operator that would
-// replace the one before it ("2*-3", "2**3", "5!+3"), a comma that may group thousands ("12,500";
-// "1,5" is 1.5), a power or factorial after a minus glued to its number ("-5^2", usually -(5^2));
-// and so is a text longer than kMaxLength or one that would make the expression longer than
-// kMaxExpressionLength.
-Typed type_onto(const QString& text, const QString& pasted, bool finished_result);
+// Types `pasted` onto `text` so that the expression means what the text means as usually written
+// (see paste_reading.h): the text is read whole, look-alike characters, superscript powers and
+// vulgar fractions as their operators; it is written through the keyboard table and the entry rules,
+// with parentheses where this calculator would otherwise group it differently ("4*-2" as
+// "4 × ( -2 )", "ln5^2" as "ln ( 5 ^ 2 )"). A trailing "=" asks for evaluation. Refused, naming the
+// character: what cannot be read (a name, two decimal points, a column of numbers, digits split by
+// white space other than a thousands grouping), a number before "√" (a degree here, a factor as
+// usually written), what cannot be written so that it keeps its meaning, a text longer than
+// kMaxLength or one that would make the expression longer than kMaxExpressionLength.
+// `own_copy`: the text is this window's own copy, typed through the keys as it was written.
+Typed type_onto(const QString& text, const QString& pasted, bool finished_result, bool own_copy = false);
 
 // True when `text` has the form of a display text: the keys' glyphs each followed by one space,
 // numbers as typed or shown as results, and nothing else.

@@ -48,7 +48,7 @@ QString controls() {
         item(QStringLiteral("! (Exclamation) : Factorial (n!)")),
         item(QStringLiteral("S : Root (degree %1 base)").arg(QString::fromUtf8(glyph::root))),
         item(QStringLiteral("L : Natural logarithm (ln)")),
-        item(QStringLiteral("Enter or Return : Evaluate (=)")),
+        item(QStringLiteral("Enter, Return or = : Evaluate (=)")),
         item(QStringLiteral("Backspace : Delete last character (DEL)")),
         item(QStringLiteral("Escape or Delete : Clear entire display (C)")),
         QString(),

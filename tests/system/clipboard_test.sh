@@ -49,31 +49,8 @@ set_clipboard "+1"
 type_keys shift+Insert
 expect_display "14 + 1"
 
-# Displays copied and pasted back onto an empty display: from the window's own copy, and as
-# plain text put on the clipboard by another program.
-round_trip() {
-    local shown=$1
-    shift
-    type_keys Escape "$@"
-    # Reading the display copies it: the clipboard then holds the window's own copy.
-    expect_display "$shown"
-    type_keys Escape ctrl+v
-    expect_display "$shown"
-    set_clipboard "$shown"
-    type_keys Escape ctrl+v
-    expect_display "$shown"
-}
-round_trip "ln 5" l 5
-round_trip "2 √ 9" s 9
-round_trip "3 √ 8" 3 s 8
-round_trip "( 5 ! ) × 2" parenleft 5 exclam parenright asterisk 2
-round_trip "2 ^ 10" 2 asciicircum 1 0
-round_trip "( -3 ) ^ 2" parenleft minus 3 parenright asciicircum 2
-round_trip "-5 + 1" 2 minus 7 Return plus 1
-round_trip "1e-05" 1 slash 1 0 0 0 0 0 Return
-
 # expect_refusal WHAT: an error box is open; closes it and gives the keys back to the window.
-# (What the box says, naming the place, is checked in-process by test_clipboard.)
+# (What the box says, naming the place, is checked in-process by test_paste and test_clipboard.)
 expect_refusal() {
     local box
     box=$(find_window '^Error$') || fail "no error box for $1"
@@ -82,6 +59,82 @@ expect_refusal() {
     poll "the error box to close" window_gone '^Error$'
     xdotool windowfocus --sync "$window"
 }
+
+# Displays copied and pasted back onto an empty display: from the window's own copy, and as
+# plain text put on the clipboard by another program, which is read as ordinary arithmetic:
+# there a number before "√" has two readings and is refused.
+round_trip() {
+    local shown=$1 foreign=$2
+    shift 2
+    type_keys Escape "$@"
+    # Reading the display copies it: the clipboard then holds the window's own copy.
+    expect_display "$shown"
+    type_keys Escape ctrl+v
+    expect_display "$shown"
+    set_clipboard "$shown"
+    type_keys Escape ctrl+v
+    if [[ $foreign == refused ]]; then
+        expect_refusal "another program's '$shown'"
+        # Still empty: a digit typed now is all the display shows.
+        type_keys 7
+        expect_display "7"
+    else
+        expect_display "$shown"
+    fi
+}
+round_trip "ln 5" same l 5
+round_trip "2 √ 9" refused s 9
+round_trip "3 √ 8" refused 3 s 8
+round_trip "( 5 ! ) × 2" same parenleft 5 exclam parenright asterisk 2
+round_trip "2 ^ 10" same 2 asciicircum 1 0
+round_trip "( -3 ) ^ 2" same parenleft minus 3 parenright asciicircum 2
+round_trip "-5 + 1" same 2 minus 7 Return plus 1
+round_trip "1e-05" same 1 slash 1 0 0 0 0 0 Return
+
+# The "=" key evaluates, as Enter does.
+type_keys Escape 1 plus 2 equal
+expect_display "3"
+
+# Texts as people write them, pasted and evaluated (by their own "=" or by Enter): each shows its
+# value in ordinary arithmetic, or is refused and changes nothing.
+rows=(
+    '-2√9=|refused'
+    '-(3)%5=|2'
+    'ln5^2=|3.2188758249'
+    'ln1!=|0'
+    '√4!=|4.8989794856'
+    '3√4|refused'
+    $'12\n4|refused'
+    '7 8|refused'
+    '2.5.1|refused'
+    '2.000,75|refused'
+    $'12.99\n4.50|refused'
+    '4*-2|-8'
+    '3--1|4'
+    '6 - -2|8'
+    '10^-3|0.001'
+    '2.5E2|250'
+    '4·5|20'
+    '4∗5|20'
+    '9–4|5'
+    '3²|9'
+    '¾|0.75'
+    'sqrt(9)|3'
+)
+for row in "${rows[@]}"; do
+    text=${row%%|*} value=${row#*|}
+    type_keys Escape
+    set_clipboard "$text"
+    type_keys ctrl+v
+    if [[ $value == refused ]]; then
+        expect_refusal "a paste of '$text'"
+        type_keys 7
+        expect_display "7"
+        continue
+    fi
+    [[ $text == *= ]] || type_keys Return
+    expect_display "$value"
+done
 
 # A text with a character that is no key changes nothing and opens the error box.
 # (What the box says, naming the place, is checked in-process by test_clipboard.)
@@ -92,20 +145,19 @@ type_keys ctrl+v
 expect_refusal "a paste of '2+x'"
 expect_display "7"
 
-# Texts whose meaning typing would change are refused and change nothing.
-for text in "2*-3" "2^-1" "2**3" "12,500*2"; do
+# Texts without one reading are refused and change nothing.
+for text in "2**3" "12,500*2"; do
     type_keys Escape 7
     set_clipboard "$text"
     type_keys ctrl+v
     expect_refusal "a paste of '$text'"
     expect_display "7"
 done
-# -5^2 opening an expression (here after "("): usually -(5^2), but the minus would be the number's.
+# -5^2 opening an expression (here after "("): -(5^2), as usually written.
 type_keys Escape parenleft
 set_clipboard "-5^2"
 type_keys ctrl+v
-expect_refusal "a paste of '-5^2'"
-expect_display "( "
+expect_display "( - ( 5 ^ 2 ) "
 # A NUL inside the text refuses it, as any character that is no key. Qt 5 ends an X clipboard
 # text at its first NUL before the program sees it, so there the paste takes "5" alone.
 type_keys Escape 7
@@ -119,7 +171,7 @@ if ((qt_major >= 6)); then
 else
     expect_display "75"
 fi
-# The program's own result -5, pasted after "2 ×", is not taken as "2 - 5".
+# The program's own result -5, pasted after "2 ×", is typed as written: not taken as "2 - 5".
 type_keys Escape 2 minus 7 Return
 expect_display "-5"
 type_keys Escape 2 asterisk ctrl+v
@@ -134,15 +186,21 @@ for row in "1,5*2|1.5 × 2" "7−2|7 - 2" "(−5)^2|( -5 ) ^ 2" "2+3=|5"; do
     expect_display "${row#*|}"
 done
 
-# Another program offering a text in the window's own form too: typed like plain text.
-for row in "2*(3+4)|2 × ( 3 + 4 ) " "(((((((|( ( ( ( ( ( ( " "% 9|0 % 9" "2 3 +|23 + " "3 4 × 2 ^|34 × 2 ^ "; do
+# Another program offering a text in the window's own form too: read like plain text.
+for row in "2*(3+4)|2 × ( 3 + 4 ) " "(((((((|( ( ( ( ( ( ( " "% 9|refused" "2 3 +|refused" "4 × 2 ^|4 × 2 ^ "; do
     type_keys Escape
     rm -f "$work/offer.out"
     QT_QPA_PLATFORM=xcb "$offer_clipboard" "${row%%|*}" "${row%%|*}" >"$work/offer.out" 2>"$work/offer.log" &
     offered() { [[ "$(cat "$work/offer.out" 2>/dev/null)" == offered ]] && clipboard_is "${row%%|*}"; }
     poll "offer_clipboard to offer '${row%%|*}'" offered
     type_keys ctrl+v
-    expect_display "${row#*|}"
+    if [[ ${row#*|} == refused ]]; then
+        expect_refusal "another program's '${row%%|*}'"
+        type_keys 7
+        expect_display "7"
+    else
+        expect_display "${row#*|}"
+    fi
 done
 
 # Copy with nothing to copy leaves the clipboard alone: the paste after it gets the old text.

@@ -83,7 +83,8 @@ void TestClipboard::round_trip_data() {
     QTest::newRow("sum") << "1 2 + 3" << "12 + 3" << QString();
     QTest::newRow("result") << "1 2 + 3 =" << "15" << QString();
     QTest::newRow("negative result") << "2 - 7 =" << "-5" << QString();
-    QTest::newRow("negative result continued") << "2 - 7 = xʸ 2" << "-5 ^ 2" << QString("");
+    QTest::newRow("negative result continued")
+        << "2 - 7 = xʸ 2" << "-5 ^ 2" << QString("0 - ( 5 ^ 2 ) ");  // -(5^2), as usually written
     QTest::newRow("exponent result") << "1 ÷ 1 0 0 0 0 0 =" << "1e-05" << QString();
     QTest::newRow("exponent result continued") << "1 ÷ 1 0 0 0 0 0 = × 3" << u("1e-05 × 3") << QString();
     QTest::newRow("negative exponent result") << "0 - 1 ÷ 1 0 0 0 0 0 =" << "-1e-05" << QString();
@@ -95,16 +96,16 @@ void TestClipboard::round_trip_data() {
     QTest::newRow("times before parenthesis") << "3 ( 4 )" << u("3 × ( 4 ) ") << QString();
     QTest::newRow("factorial") << "( 5 n! ) × 2" << u("( 5 ! ) × 2") << QString();
     QTest::newRow("ln before") << "ln 5" << "ln 5" << QString();
-    QTest::newRow("ln after") << "5 ln" << "5 ln " << QString();
-    QTest::newRow("square root") << "√ 9" << u("2 √ 9") << QString();
-    QTest::newRow("root after operator") << "1 + √ 9" << u("1 + 2 √ 9") << QString();
-    QTest::newRow("cube root") << "3 √ 8" << u("3 √ 8") << QString();
+    QTest::newRow("ln after") << "5 ln" << "5 ln " << QString("");
+    QTest::newRow("square root") << "√ 9" << u("2 √ 9") << QString("");
+    QTest::newRow("root after operator") << "1 + √ 9" << u("1 + 2 √ 9") << QString("");
+    QTest::newRow("cube root") << "3 √ 8" << u("3 √ 8") << QString("");
     QTest::newRow("power and remainder") << "2 xʸ 1 0 % 7" << "2 ^ 10 % 7" << QString();
     QTest::newRow("decimal point") << ". 5 + 1 ." << ".5 + 1." << QString();
     QTest::newRow("negative result, then a parenthesis")
         << "0 - 5 = × ( 2 )" << u("-5 × ( 2 ) ") << QString();
     QTest::newRow("deleted space after a parenthesis") << "( - DEL 6" << "(6" << "( 6";
-    QTest::newRow("operator replacing ln at the start") << "ln % 9" << "% 9" << "0 % 9";
+    QTest::newRow("operator replacing ln at the start") << "ln % 9" << "% 9" << QString("");
 }
 
 void TestClipboard::round_trip() {
@@ -163,7 +164,7 @@ void TestClipboard::paste_types_data() {
 
     QTest::newRow("keyboard characters") << "" << "2*(3+4)" << u("2 × ( 3 + 4 ) ");
     QTest::newRow("spaces and line breaks") << "" << " 12 \n+\t3\r\n" << "12 + 3";
-    QTest::newRow("comma, s, l and !") << "" << "1,5s9*(l2)+3!" << u("1.5 √ 9 × ( ln 2 ) + 3 ! ");
+    QTest::newRow("comma, s, l and !") << "" << "1,5*s9*(l2)+3!" << u("1.5 × 2 √ 9 × ( ln 2 ) + 3 ! ");
     QTest::newRow("display glyphs") << "" << u("6÷2×√4") << u("6 ÷ 2 × 2 √ 4");
     QTest::newRow("appended") << "1 +" << "2" << "1 + 2";
     QTest::newRow("digit replaces a result") << "1 + 2 =" << "7" << "7";
@@ -185,6 +186,15 @@ void TestClipboard::paste_types_data() {
     QTest::newRow("comma after a leading zero") << "" << "0,500" << "0.500";
     QTest::newRow("minus and parenthesis on empty") << "" << "-(2)" << "0 - ( 2 ) ";
     QTest::newRow("exponent number") << "" << "2.5e-07+1" << "2.5e-07 + 1";
+    QTest::newRow("minus after times") << "" << "2*-3" << u("2 × ( -3 ) ");
+    QTest::newRow("minus after power") << "" << "2^-1" << "2 ^ ( -1 ) ";
+    QTest::newRow("operator after factorial") << "" << "5!+3" << "( 5 ! ) + 3";
+    QTest::newRow("two minus signs") << "" << u("1\u2212\u22122") << "1 - ( -2 ) ";
+    QTest::newRow("minus before a power") << "" << "-5^2" << "0 - ( 5 ^ 2 ) ";
+    QTest::newRow("minus before a power in parentheses") << "" << "(-5^2)" << "( - ( 5 ^ 2 ) ) ";
+    QTest::newRow("minus before a factorial") << "" << "-5!" << "0 - ( 5 ! ) ";
+    QTest::newRow("sign on the display, power pasted") << "( -" << "5^2" << "( - ( 5 ^ 2 ) ";
+    QTest::newRow("negative number after an operator") << u("2 ×") << "-5" << u("2 × ( -5 ) ");
     QTest::newRow("the longest paste")
         << "" << QString(pasted::kMaxLength, '1') << QString(pasted::kMaxLength, '1');
     QTest::newRow("a long expression")
@@ -219,20 +229,16 @@ void TestClipboard::paste_refuses_data() {
     QTest::newRow("NUL") << "" << QString("5") + QChar(0) + "+3" << QStringList{"U+0000", "character 2"};
     QTest::newRow("character beyond the BMP") << "" << u("2+🌙") << QStringList{u("\"🌙\"")};
     QTest::newRow("too long") << "" << QString(pasted::kMaxLength + 1, '1') << QStringList{"10000"};
-    QTest::newRow("expression too long") << "" << QString("(s").repeated(4000) << QStringList{"20000"};
-    QTest::newRow("minus after times") << "" << "2*-3" << QStringList{"character 3", "2*(-3)"};
-    QTest::newRow("minus after power") << "" << "2^-1" << QStringList{"character 3", "2^(-1)"};
+    QTest::newRow("expression too long") << "" << QString("s1+").repeated(3333) << QStringList{"20000"};
+    QTest::newRow("nested too deep") << "" << QString("(s").repeated(4000) << QStringList{"200 deep"};
     QTest::newRow("double star") << "" << "2**3" << QStringList{"character 3", "2^3"};
-    QTest::newRow("operator after factorial") << "" << "5!+3" << QStringList{"character 3", "(5!)+3"};
-    QTest::newRow("two minus signs") << "" << u("1\u2212\u22122") << QStringList{"character 3", "1-(-2)"};
     QTest::newRow("thousands comma") << "" << "12,500*2" << QStringList{"character 3", "12,500"};
     QTest::newRow("thousands commas") << "" << "1,234,567" << QStringList{"character 2"};
     QTest::newRow("thousands comma before a point") << "" << "1,234.5" << QStringList{"character 2"};
-    QTest::newRow("minus before a power") << "C" << "-5^2" << QStringList{"character 3", "-(5^2)", "(-5)^2"};
-    QTest::newRow("minus before a power in parentheses") << "C" << "(-5^2)" << QStringList{"character 4"};
-    QTest::newRow("minus before a factorial") << "C" << "-5!" << QStringList{"character 3", "-(5!)", "(-5)!"};
-    QTest::newRow("sign on the display, power pasted") << "C ( -" << "5^2" << QStringList{"character 2"};
-    QTest::newRow("negative result after an operator") << "2 ×" << "-5" << QStringList{"character 1", "(-5)"};
+    QTest::newRow("number before a root") << "" << u("2√9") << QStringList{"character 2", "degree", "factor"};
+    QTest::newRow("two decimal points") << "" << "1.2.3" << QStringList{"character 4", "1.2.3"};
+    QTest::newRow("a column of numbers") << "" << "12\n4" << QStringList{"character 4", "column"};
+    QTest::newRow("power after a typed negative number") << "C ( - 5" << "^2" << QStringList{"character 1"};
     QTest::newRow("operator after an operator") << "2 +" << "*2" << QStringList{"character 1"};
 }
 
@@ -289,10 +295,11 @@ void TestClipboard::own_form_only_from_this_window_data() {
 
     QTest::newRow("engine-style text") << "2*(3+4)" << u("2 × ( 3 + 4 ) ");
     QTest::newRow("parentheses only") << "(((((((" << "( ( ( ( ( ( ( ";
-    QTest::newRow("leading remainder") << "% 9" << "0 % 9";
-    QTest::newRow("postfix text") << "2 3 +" << "23 + ";
-    QTest::newRow("postfix text with glyphs") << u("3 4 × 2 ^") << u("34 × 2 ^ ");
-    QTest::newRow("minus before power") << "-5 ^ 2" << "";
+    QTest::newRow("leading remainder") << "% 9" << "";
+    QTest::newRow("postfix text") << "2 3 +" << "";
+    QTest::newRow("postfix text with glyphs") << u("3 4 × 2 ^") << "";
+    QTest::newRow("unfinished power") << u("4 × 2 ^") << u("4 × 2 ^ ");
+    QTest::newRow("minus before power") << "-5 ^ 2" << "0 - ( 5 ^ 2 ) ";
     QTest::newRow("glued glyph") << u("5 ×3") << u("5 × 3");
 }
 

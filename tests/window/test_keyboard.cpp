@@ -72,7 +72,8 @@ void TestKeyboard::typing_data() {
     QTest::newRow("Return on empty") << "Return" << "";
     QTest::newRow("digit after result starts anew") << "2 * 3 Return 4" << "4";
     QTest::newRow("plus after result continues") << "2 * 3 Return +" << "6 + ";
-    QTest::newRow("equals sign does nothing") << "1 + 2 =" << "1 + 2";
+    QTest::newRow("equals sign evaluates") << "1 + 2 =" << "3";
+    QTest::newRow("equals sign on empty") << "=" << "";
     QTest::newRow("other letters do nothing") << "1 a x q E" << "1";
     QTest::newRow("space does nothing") << "1 Space" << "1";
     QTest::newRow("unmapped keys do nothing") << "1 Tab F1 &" << "1";
@@ -123,7 +124,7 @@ void TestKeyboard::key_presses_data() {
     QTest::newRow("Shift+Backspace") << int(Qt::Key_Backspace) << shift << true << "";
     QTest::newRow("less-than, Shift+comma") << int(Qt::Key_Less) << shift << true << "";
     QTest::newRow("comma") << int(Qt::Key_Comma) << none << true << ".";
-    QTest::newRow("equals sign") << int(Qt::Key_Equal) << none << true << "";
+    QTest::newRow("equals sign") << int(Qt::Key_Equal) << none << true << "=";
     QTest::newRow("Delete") << int(Qt::Key_Delete) << none << false << "C";
     QTest::newRow("space") << int(Qt::Key_Space) << none << true << "";
 }

@@ -56,7 +56,7 @@ const char kControls[] =
     "\u2022 ! (Exclamation) : Factorial (n!)\n"
     "\u2022 S : Root (degree \u221a base)\n"
     "\u2022 L : Natural logarithm (ln)\n"
-    "\u2022 Enter or Return : Evaluate (=)\n"
+    "\u2022 Enter, Return or = : Evaluate (=)\n"
     "\u2022 Backspace : Delete last character (DEL)\n"
     "\u2022 Escape or Delete : Clear entire display (C)\n"
     "\n"
