@@ -23,6 +23,13 @@ void install_interfaces();
 // Qt 5 has no way to tell it.
 void announce(QWidget* window, const QString& message);
 
+// Call before a box or dialog is made. Qt 5 gives a new accessible object the number of the
+// object made last when that one is gone, as a box closed since is: a screen reader still holds
+// the old object's name and role under that number, and takes the new box's message for the old
+// box (it reads a second box without its message). A placeholder takes that number, so the new
+// box's objects get numbers never used. Nothing to do on Qt 6, which never hands a number out twice.
+void before_new_window();
+
 // Has screen readers speak a result that "=" put on the display. The inserted text alone is spoken
 // by readers that speak what a Return inserts (Orca 43); newer ones (Orca 48) speak no insertion
 // after Return, so where Qt has announcements (6.8 and later) the result is announced too.

@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -21,6 +20,7 @@
 #include "entry.h"
 #include "fit.h"
 #include "glyphs.h"
+#include "keyboard.h"
 #include "keypad.h"
 #include "metrics.h"
 #include "texts.h"
@@ -40,30 +40,6 @@ const QString kDisplayFormat = QStringLiteral("application/x-veskaro-display");
 // A window title shows "[*]" only when written twice: Qt takes a single one for the place of the
 // window-modified mark and drops it.
 QString title_text(QString text) { return text.replace(QLatin1String("[*]"), QLatin1String("[*][*]")); }
-
-// Watches the key presses that reach the window, from the focused widget inside it (the display,
-// which takes none of them) or sent to it directly, and hands those of the keyboard table on as
-// their key labels. Presses held down repeat. Only the active window gets key presses, and a modal
-// box or an open menu is a window of its own, so the keys act only while the window is active.
-class TypedKeys : public QObject {
-  public:
-    TypedKeys(QObject* window, std::function<void(const QString&)> enter)
-        : QObject(window), enter(std::move(enter)) {}
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
-        const auto* press = static_cast<QKeyEvent*>(event);
-        const KeyboardShortcut* typed =
-            typed_shortcut(press->key(), press->modifiers(), press->nativeScanCode() != 0);
-        if (!typed) return false;
-        event->accept();
-        enter(QString::fromUtf8(typed->label));
-        return true;
-    }
-
-  private:
-    const std::function<void(const QString&)> enter;
-};
 
 // `font` drawn at `factor`.
 QFont scaled_font(QFont font, double factor) {
@@ -141,8 +117,8 @@ void CalculatorGUI::create_theme_controls() {
     theme_btn->setCursor(Qt::PointingHandCursor);
     theme_btn->setObjectName(QStringLiteral("themeToggle"));
     theme_btn->setAccessibleDescription(QStringLiteral("Key: ") + kThemeKeys);
-    // Typing belongs to the keyboard shortcuts: a focused button would take Space for a click.
-    theme_btn->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab, last; a click leaves the focus where it was.
+    theme_btn->setFocusPolicy(Qt::TabFocus);
     // Connected after the initial check: no style sheet exists yet.
     connect(theme_btn, &QPushButton::toggled, this, &CalculatorGUI::toggle_theme);
 
@@ -157,29 +133,38 @@ void CalculatorGUI::create_display() {
     display = new CalculatorDisplay(central_widget);
     layout->addWidget(display);
     display->setFocus();
+    keyboard::watch_menu_bar(menuBar(), display);
 }
 
 void CalculatorGUI::create_keypad() {
     grid = new QGridLayout();
     layout->addLayout(grid);
+    // Tab goes from the display through the keys in reading order to the theme button.
+    QWidget* before = display;
     for (int index = 0; index < int(kKeypad.size()); ++index) {
         const KeypadKey& key = kKeypad[index];
         const QString label = QString::fromUtf8(key.label);
         auto* button = new QPushButton(label);
-        button->setFocusPolicy(Qt::NoFocus);
+        // Reached by Tab; a click leaves the focus where it was, on the display while typing.
+        button->setFocusPolicy(Qt::TabFocus);
         button->setProperty("btnClass", QString::fromLatin1(button_class(key.kind)));
         button->setAccessibleName(QString::fromLatin1(key.name));
         button->setAccessibleDescription(accessible::key_description(label));
         connect(button, &QPushButton::clicked, this, [this, label] { on_button_click(label); });
         grid->addWidget(button, index / kKeypadColumns, index % kKeypadColumns);
+        QWidget::setTabOrder(before, button);  // on the window once in the grid
+        before = button;
     }
+    QWidget::setTabOrder(before, theme_btn);
 }
 
 void CalculatorGUI::setup_shortcuts() {
     // Taken as key presses, not as shortcuts: Qt turns a shortcut's key press into the shortcut
     // before any widget sees it, and so before its bridge to screen readers does, which then hears
     // the key's release only and echoes nothing.
-    installEventFilter(new TypedKeys(this, [this](const QString& label) { on_button_click(label); }));
+    QList<QWidget*> buttons{theme_btn};
+    for (QPushButton* key : central_widget->findChildren<QPushButton*>()) buttons << key;
+    keyboard::hand_on_typed_keys(this, buttons, [this](const QString& label) { on_button_click(label); });
 }
 
 void CalculatorGUI::create_edit_actions() {
@@ -312,7 +297,7 @@ void CalculatorGUI::show_outcome(const Calculation::Outcome& outcome) {
         }
         case Show::box:
             // Shown after the operation has finished: the box runs its own event loop.
-            QMessageBox::critical(this, outcome.title, outcome.message);
+            open_box([&] { QMessageBox::critical(this, outcome.title, outcome.message); });
             break;
     }
     if (outcome.then_evaluate) on_button_click(QStringLiteral("="));

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QMargins>
 #include <QString>
+#include <functional>
 
 #include "calculation.h"
 #include "resources.h"
@@ -74,6 +75,9 @@ class CalculatorGUI : public QMainWindow {
     void redo();
     // Closes the window as its close button does.
     void quit();
+    // Runs `open`, which opens a box or dialog and returns once it is closed, however it was closed;
+    // then the keyboard focus is on the display, wherever it was before (the menu bar, a key).
+    void open_box(const std::function<void()>& open);
     // Shows what an operation of the calculation returned.
     void show_outcome(const Calculation::Outcome& outcome);
 

@@ -1,10 +1,12 @@
-// The menu commands: the Guide and Controls boxes and the About window.
+// The menu commands: the Guide and Controls boxes and the About window; how every box opens.
 #include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QVBoxLayout>
 
+#include "accessible.h"
+#include "display.h"
 #include "gui.h"
 #include "resources.h"
 #include "texts.h"
@@ -17,10 +19,21 @@ constexpr int kLargestAboutImage = 2048;
 
 }  // namespace
 
-void CalculatorGUI::show_help() { QMessageBox::information(this, QStringLiteral("Guide"), texts::guide()); }
+void CalculatorGUI::open_box(const std::function<void()>& open) {
+    accessible::before_new_window();
+    open();
+    // The window gets it back as it becomes active again. Left on the menu bar (a command chosen by
+    // Alt and Return), Escape and the typed keys would be its, and a screen reader would not hear
+    // the display.
+    display->setFocus(Qt::OtherFocusReason);
+}
+
+void CalculatorGUI::show_help() {
+    open_box([this] { QMessageBox::information(this, QStringLiteral("Guide"), texts::guide()); });
+}
 
 void CalculatorGUI::show_controls() {
-    QMessageBox::information(this, QStringLiteral("Controls"), texts::controls());
+    open_box([this] { QMessageBox::information(this, QStringLiteral("Controls"), texts::controls()); });
 }
 
 void CalculatorGUI::show_info() {
@@ -60,5 +73,5 @@ void CalculatorGUI::show_info() {
     info->setAlignment(Qt::AlignCenter);
     box->addWidget(info);
 
-    dialog->exec();
+    open_box([dialog] { dialog->exec(); });
 }

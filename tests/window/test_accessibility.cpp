@@ -96,8 +96,8 @@ void TestAccessibility::buttons() {
         QVERIFY(parent);
         QCOMPARE(parent->child(parent->indexOfChild(node)), node);
     }
-    // Only the display takes the focus; the keyboard types everything.
-    QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+    // Reached by Tab, never by a click: the display keeps the focus while the user types.
+    QCOMPARE(button->focusPolicy(), Qt::TabFocus);
     QCOMPARE(QApplication::focusWidget(), display_edit);
 }
 
