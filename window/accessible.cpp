@@ -92,10 +92,11 @@ class Notice : public QWidget {
 #endif
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
-// An object no screen reader ever sees, holding a number.
+// An object without parent, children, name or place, holding a number: a reader that asks for the
+// object that had the number before finds it empty.
 class Placeholder : public QAccessibleInterface {
   public:
-    bool isValid() const override { return false; }
+    bool isValid() const override { return true; }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return nullptr; }
     QVector<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
@@ -158,11 +159,11 @@ void install_interfaces() {
     QAccessible::installFactory(factory);  // a factory is installed only once
 }
 
-void before_new_window() {
+void keep_numbers_fresh() {
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
     if (!QAccessible::isActive()) return;
-    // The placeholder of the box before no longer holds the last number given out, which is the
-    // only one Qt gives again: it can go once the new one is in.
+    // The placeholder before no longer holds the last number given out, which is the only one Qt
+    // gives again: it can go once the new one is in.
     static QAccessible::Id held = 0;
     const QAccessible::Id taken = QAccessible::registerAccessibleInterface(new Placeholder);
     if (held) QAccessible::deleteAccessibleInterface(held);
@@ -170,12 +171,12 @@ void before_new_window() {
 #endif
 }
 
-void announce_result(QWidget* window, const QString& result) {
+void announce_replaced_text(QWidget* window, const QString& text) {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    announce(window, result);
+    announce(window, text);
 #else
     Q_UNUSED(window);
-    Q_UNUSED(result);
+    Q_UNUSED(text);
 #endif
 }
 

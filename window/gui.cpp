@@ -161,33 +161,39 @@ void CalculatorGUI::create_keypad() {
 void CalculatorGUI::setup_shortcuts() {
     // Taken as key presses, not as shortcuts: Qt turns a shortcut's key press into the shortcut
     // before any widget sees it, and so before its bridge to screen readers does, which then hears
-    // the key's release only and echoes nothing.
-    QList<QWidget*> buttons{theme_btn};
-    for (QPushButton* key : central_widget->findChildren<QPushButton*>()) buttons << key;
-    keyboard::hand_on_typed_keys(this, buttons, [this](const QString& label) { on_button_click(label); });
-}
-
-void CalculatorGUI::create_edit_actions() {
-    // The desktop's own bindings: Ctrl+C and Ctrl+Insert, Ctrl+V and Shift+Insert, Ctrl+Z,
-    // Ctrl+Shift+Z, Ctrl+Q.
+    // the key's release only: it echoes nothing, and takes what a paste or an undo changed for
+    // nobody's doing, which it does not speak.
+    // The edit keys are the desktop's own bindings: Ctrl+C and Ctrl+Insert, Ctrl+V and
+    // Shift+Insert, Ctrl+Z, Ctrl+Shift+Z.
     const std::pair<QKeySequence::StandardKey, void (CalculatorGUI::*)()> edits[] = {
         {QKeySequence::Copy, &CalculatorGUI::copy_display},
         {QKeySequence::Paste, &CalculatorGUI::paste_clipboard},
         {QKeySequence::Undo, &CalculatorGUI::undo},
-        {QKeySequence::Redo, &CalculatorGUI::redo},
-        {QKeySequence::Quit, &CalculatorGUI::quit}};
+        {QKeySequence::Redo, &CalculatorGUI::redo}};
+    QList<keyboard::Command> commands;
     for (const auto& [standard, slot] : edits) {
         QList<QKeySequence> keys = QKeySequence::keyBindings(standard);
-        // Where the platform binds no key to Quit (the offscreen platform, Windows), Ctrl+Q as on X11.
-        if (keys.isEmpty() && standard == QKeySequence::Quit) keys << QKeySequence(Qt::CTRL | Qt::Key_Q);
         // Redo is Ctrl+Shift+Z on every platform, beside the platform's own keys (Ctrl+Y on Windows).
         const QKeySequence shift_z(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
         if (standard == QKeySequence::Redo && !keys.contains(shift_z)) keys << shift_z;
-        auto* action = new QAction(this);
-        action->setShortcuts(keys);
-        connect(action, &QAction::triggered, this, slot);
-        addAction(action);
+        commands.push_back({keys, [this, slot = slot] { (this->*slot)(); }});
     }
+    // The display gets them first: it would copy only its selection.
+    QList<QWidget*> widgets{display, theme_btn};
+    for (QPushButton* key : central_widget->findChildren<QPushButton*>()) widgets << key;
+    keyboard::hand_on_typed_keys(
+        this, widgets, [this](const QString& label) { on_button_click(label); }, commands);
+}
+
+void CalculatorGUI::create_edit_actions() {
+    // Quit under the desktop's binding; where the platform binds no key to it (the offscreen
+    // platform, Windows), Ctrl+Q as on X11.
+    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Quit);
+    if (keys.isEmpty()) keys << QKeySequence(Qt::CTRL | Qt::Key_Q);
+    auto* action = new QAction(this);
+    action->setShortcuts(keys);
+    connect(action, &QAction::triggered, this, &CalculatorGUI::quit);
+    addAction(action);
     // A middle click on the display pastes the primary selection, where the platform has one.
     connect(display, &CalculatorDisplay::middle_clicked, this, [this] { paste_from(QClipboard::Selection); });
 }
@@ -236,16 +242,19 @@ void CalculatorGUI::draw_at(double factor) {
 }
 
 void CalculatorGUI::copy_display() {
-    if (display->textCursor().hasSelection()) {
+    QString text = display->textCursor().selectedText();
+    if (!text.isEmpty()) {
         display->copy();
-        return;
+    } else {
+        text = calculation.copied();
+        if (text.isEmpty()) return;  // nothing to copy: what another program put there stays
+        auto* data = new QMimeData;
+        data->setText(text);
+        data->setData(kDisplayFormat, text.toUtf8());
+        QGuiApplication::clipboard()->setMimeData(data);
     }
-    const QString text = calculation.copied();
-    if (text.isEmpty()) return;  // nothing to copy: what another program put there stays
-    auto* data = new QMimeData;
-    data->setText(text);
-    data->setData(kDisplayFormat, text.toUtf8());
-    QGuiApplication::clipboard()->setMimeData(data);
+    // Readers tell a copy of the selected text only, and not what it was.
+    accessible::announce(this, QStringLiteral("Copied ") + text);
 }
 
 void CalculatorGUI::paste_from(QClipboard::Mode mode) {
@@ -257,12 +266,12 @@ void CalculatorGUI::paste_from(QClipboard::Mode mode) {
     const auto own_form = [data] {
         return data->hasFormat(kDisplayFormat) ? QString::fromUtf8(data->data(kDisplayFormat)) : QString();
     };
-    show_outcome(calculation.paste(pasted, own_form));
+    show_outcome(calculation.paste(pasted, own_form), true);
 }
 
-void CalculatorGUI::undo() { show_outcome(calculation.undo()); }
+void CalculatorGUI::undo() { show_outcome(calculation.undo(), true); }
 
-void CalculatorGUI::redo() { show_outcome(calculation.redo()); }
+void CalculatorGUI::redo() { show_outcome(calculation.redo(), true); }
 
 void CalculatorGUI::quit() { close(); }
 
@@ -275,16 +284,23 @@ void CalculatorGUI::on_button_click(const QString& text) {
     if (const KeypadKey* key = entry::find_key(text)) show_outcome(calculation.press(*key));
 }
 
-void CalculatorGUI::show_outcome(const Calculation::Outcome& outcome) {
+void CalculatorGUI::show_outcome(const Calculation::Outcome& outcome, bool whole) {
     using Show = Calculation::Outcome::Show;
     switch (outcome.show) {
         case Show::nothing:
             break;
         case Show::expression:
-            update_display(calculation.text());
+            if (!whole) {
+                update_display(calculation.text());
+                break;
+            }
+            display->show_text(calculation.text(), false, true);
+            accessible::announce_replaced_text(this, calculation.text());
             break;
         case Show::cleared:
             display->clear_text();
+            // A reader speaks no removal it sees no cause for (Escape, an undo).
+            accessible::announce(this, QStringLiteral("cleared"));
             break;
         case Show::result: {
             const QString& result = calculation.text();
@@ -292,7 +308,7 @@ void CalculatorGUI::show_outcome(const Calculation::Outcome& outcome) {
             const int available = display->viewport()->width() - fit::scaled(kResultMargin, scale);
             // The whole result replaces the expression, so that a screen reader reads all of it.
             display->show_text(result, width > available, true);
-            accessible::announce_result(this, result);
+            accessible::announce_replaced_text(this, result);
             break;
         }
         case Show::box:

@@ -12,24 +12,45 @@
 namespace keyboard {
 namespace {
 
+// The key sequence of a press of one key, without the keypad's modifier.
+QKeySequence pressed_keys(const QKeyEvent* press) {
+    const Qt::KeyboardModifiers modifiers = press->modifiers() & ~Qt::KeypadModifier;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return QKeySequence(QKeyCombination(modifiers, Qt::Key(press->key())));
+#else
+    return QKeySequence(int(modifiers) | press->key());
+#endif
+}
+
 class TypedKeys : public QObject {
   public:
-    TypedKeys(QObject* window, std::function<void(const QString&)> enter)
-        : QObject(window), enter(std::move(enter)) {}
+    TypedKeys(QObject* window, std::function<void(const QString&)> enter, QList<Command> commands)
+        : QObject(window), enter(std::move(enter)), commands(std::move(commands)) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
         const auto* press = static_cast<QKeyEvent*>(event);
-        const KeyboardShortcut* typed =
-            typed_shortcut(press->key(), press->modifiers(), press->nativeScanCode() != 0);
-        if (!typed) return false;
-        event->accept();
-        enter(QString::fromUtf8(typed->label));
-        return true;
+        if (const KeyboardShortcut* typed =
+                typed_shortcut(press->key(), press->modifiers(), press->nativeScanCode() != 0)) {
+            event->accept();
+            enter(QString::fromUtf8(typed->label));
+            return true;
+        }
+        // Every command is held with Ctrl or Shift.
+        if (!(press->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))) return false;
+        const QKeySequence keys = pressed_keys(press);
+        for (const Command& command : commands) {
+            if (!command.keys.contains(keys)) continue;
+            event->accept();
+            command.run();
+            return true;
+        }
+        return false;
     }
 
   private:
     const std::function<void(const QString&)> enter;
+    const QList<Command> commands;
 };
 
 // Watches the key presses that reach the menu bar while it has the focus: Escape leaves it for
@@ -69,11 +90,11 @@ class MenuBarKeys : public QObject {
 
 }  // namespace
 
-void hand_on_typed_keys(QWidget* window, const QList<QWidget*>& buttons,
-                        std::function<void(const QString&)> enter) {
-    auto* typed = new TypedKeys(window, std::move(enter));
+void hand_on_typed_keys(QWidget* window, const QList<QWidget*>& widgets,
+                        std::function<void(const QString&)> enter, QList<Command> commands) {
+    auto* typed = new TypedKeys(window, std::move(enter), std::move(commands));
     window->installEventFilter(typed);
-    for (QWidget* button : buttons) button->installEventFilter(typed);
+    for (QWidget* widget : widgets) widget->installEventFilter(typed);
 }
 
 void watch_menu_bar(QMenuBar* bar, QWidget* home) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -11,14 +12,21 @@ class QWidget;
 // focus around the menu bar.
 namespace keyboard {
 
-// Hands every key press of the keyboard table that reaches `window` (from the focused display,
-// which takes none of them, or sent to the window itself) or one of `buttons` (a focused key or
-// theme button, which gets it first) to `enter` as its key label, and keeps it from going further:
-// a focused button takes only Space, for a click. Presses held down repeat. Only the active window
-// gets key presses, and a modal box or an open menu is a window of its own, so the keys act only
-// while the window is active.
-void hand_on_typed_keys(QWidget* window, const QList<QWidget*>& buttons,
-                        std::function<void(const QString&)> enter);
+// An operation under keys of its own: a key press of one of `keys` runs `run`.
+struct Command {
+    QList<QKeySequence> keys;
+    std::function<void()> run;
+};
+
+// Hands every key press of the keyboard table that reaches `window` (sent to the window itself, or
+// from a widget inside that takes none) or one of `widgets` (the display, a key or the theme button
+// with the focus, each of which gets it first) to `enter` as its key label, runs the command of
+// any other that is one of `commands`' keys, and keeps those from going further: a focused button
+// takes only Space, for a click. Presses held down repeat. Only the active window gets key presses,
+// and a modal box or an open menu is a window of its own, so the keys act only while the window
+// is active.
+void hand_on_typed_keys(QWidget* window, const QList<QWidget*>& widgets,
+                        std::function<void(const QString&)> enter, QList<Command> commands);
 
 // Works `bar` by keyboard as the desktop expects and hands the focus back to `home` when it is
 // left: Alt selects its first item (Qt's own handling, where the style has it); F10 does too where
