@@ -88,6 +88,18 @@ press() {
     for text in "$@"; do poll "Orca to say $text after $key" said_since_mark "$text"; done
 }
 
+# command KEY SAYS...: presses Ctrl+KEY and waits, Ctrl held down as a hand holds it, until Orca
+# has said each text: Orca takes what a key changes for a command's doing while Ctrl is held.
+command() {
+    local key=$1 text
+    shift
+    mark_speech
+    xdotool keydown ctrl
+    xdotool key "$key"
+    for text in "$@"; do poll "Orca to say $text after Ctrl+$key" said_since_mark "$text"; done
+    xdotool keyup ctrl
+}
+
 # The accessibility bus first, its address on the root window, as a desktop session starts it:
 # Qt and Orca read it there.
 launcher=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' /usr/share/dbus-1/services/org.a11y.Bus.service)
@@ -242,17 +254,20 @@ press 2 "'2'"
 press asterisk "'star'|'asterisk'|'*'"
 press 3 "'3'"
 if ((qt_major >= 6)); then
-    press ctrl+c "'Copied 2 × 3'"
+    command c "'Copied 2 × 3'"
     press Escape "'escape'" "'cleared'"
 else
-    press ctrl+c "'left control'"
+    command c "'left control'"
     press Escape "'escape'"
 fi
 press 1 "'1'"
 press plus "'plus'|'+'"
-press ctrl+v "'1 + 2 × 3'"
-press ctrl+z "'undo'" "'1 +'"
-press Left "'space'"
+command v "'1 + 2 × 3'"
+command z "'undo'" "'1 +"
+# With a screen reader the display has a caret, which the arrows and Home move: each character
+# is read as the caret reaches it (a space says nothing).
+press Left "''"
+press Left "'plus'|'+'"
 press Home "'1'"
 if ((qt_major >= 6)); then
     press Escape "'escape'" "'cleared'"
