@@ -4,7 +4,11 @@
 # (XTEST). What Orca says is read from its debug log, whose speech lines it writes whether or not a
 # speech synthesizer answers. Checked: every typed key is echoed, the result is spoken after Return
 # and the removed character after BackSpace, the error box is read as an alert, and the new
-# appearance is told after Ctrl+M; the display hands Orca only the text that changed.
+# appearance is told after Ctrl+M; the display hands Orca only the text that changed. Then: a menu
+# command chosen by keyboard, after which the display has the focus again (Escape clears, a result
+# is heard); every box read with its message, each time; Tab to a key, its name heard, Space types
+# it; a paste and an undo heard with the expression they left, a copy and a clear told where Qt can;
+# the display's caret read as the arrows and Home move it.
 # Qt 5 has no way to tell the appearance (an announcement, or a notification that a screen reader
 # speaks): there Orca must say nothing for Ctrl+M but its key.
 # Usage: orca_test.sh <build folder> <Qt version>
@@ -302,4 +306,4 @@ $expected"
 
 echo "Orca said:"
 speech | sed 's/^/  /'
-echo "PASS: Orca echoes every key, speaks the result, the removed character and the error, and the appearance where Qt can tell it"
+echo "PASS: Orca echoes every key, speaks the result, the removed character, every box with its message, the keys reached by Tab, a paste and an undo, the caret's characters, and the appearance, copy and clear where Qt can tell them"
