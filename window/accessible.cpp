@@ -161,7 +161,6 @@ void install_interfaces() {
 
 void keep_numbers_fresh() {
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
-    if (!QAccessible::isActive()) return;
     // The placeholder before no longer holds the last number given out, which is the only one Qt
     // gives again: it can go once the new one is in.
     static QAccessible::Id held = 0;

@@ -258,8 +258,8 @@ press 2 "'2'"
 press asterisk "'star'|'asterisk'|'*'"
 press 3 "'3'"
 if ((qt_major >= 6)); then
-    command c "'Copied 2 × 3'"
-    press Escape "'escape'" "'cleared'"
+    command c "'notification Copied 2 × 3.'|'Copied 2 × 3'"
+    press Escape "'escape'" "'notification cleared.'|'cleared'"
 else
     command c "'left control'"
     press Escape "'escape'"
@@ -274,7 +274,7 @@ press Left "''"
 press Left "'plus'|'+'"
 press Home "'1'"
 if ((qt_major >= 6)); then
-    press Escape "'escape'" "'cleared'"
+    press Escape "'escape'" "'notification cleared.'|'cleared'"
 else
     press Escape "'escape'"
 fi
