@@ -91,6 +91,36 @@ class Notice : public QWidget {
 };
 #endif
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+// An object without parent, children, name or place, holding a number: a reader that asks for the
+// object that had the number before finds it empty.
+class Placeholder : public QAccessibleInterface {
+  public:
+    bool isValid() const override { return true; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return nullptr; }
+    QVector<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
+        QAccessible::Relation) const override {
+        return {};
+    }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return nullptr; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text) const override { return QString(); }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override { return QRect(); }
+    QAccessible::Role role() const override { return QAccessible::NoRole; }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        state.invisible = true;
+        return state;
+    }
+};
+#endif
+
 // Qt keeps the first interface made for an object: a corner button must be placed in its corner
 // before it is first asked for (before it gets a text, say).
 QAccessibleInterface* factory(const QString&, QObject* object) {
@@ -130,12 +160,23 @@ void install_interfaces() {
     QAccessible::installFactory(factory);  // a factory is installed only once
 }
 
-void announce_result(QWidget* window, const QString& result) {
+void keep_numbers_fresh() {
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    // The placeholder before no longer holds the last number given out, which is the only one Qt
+    // gives again: it can go once the new one is in.
+    static QAccessible::Id held = 0;
+    const QAccessible::Id taken = QAccessible::registerAccessibleInterface(new Placeholder);
+    if (held) QAccessible::deleteAccessibleInterface(held);
+    held = taken;
+#endif
+}
+
+void announce_replaced_text(QWidget* window, const QString& text) {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    announce(window, result);
+    announce(window, text);
 #else
     Q_UNUSED(window);
-    Q_UNUSED(result);
+    Q_UNUSED(text);
 #endif
 }
 

@@ -23,10 +23,19 @@ void install_interfaces();
 // Qt 5 has no way to tell it.
 void announce(QWidget* window, const QString& message);
 
-// Has screen readers speak a result that "=" put on the display. The inserted text alone is spoken
-// by readers that speak what a Return inserts (Orca 43); newer ones (Orca 48) speak no insertion
-// after Return, so where Qt has announcements (6.8 and later) the result is announced too.
-void announce_result(QWidget* window, const QString& result);
+// Call before a box or dialog is made and once it is gone. Qt 5 gives a new accessible object the
+// number of the object made last when that one is gone, as the objects of a closed box are: a
+// screen reader still holds the old object's name and role under that number, and takes the new
+// object for the old one (it reads a second box without its message, and the menu bar's first
+// item after a box as an alert). A placeholder takes that number, so the objects made next get
+// numbers never used. Nothing to do on Qt 6, which never hands a number out twice.
+void keep_numbers_fresh();
+
+// Has screen readers speak `text`, which replaced the display's text whole: a result of "=", or the
+// expression a paste, an undo or a redo left. The inserted text alone is spoken by readers that
+// speak what Return or a Ctrl command inserts (Orca 43); newer ones (Orca 48) speak no such
+// insertion, so where Qt has announcements (6.8 and later) the text is announced too.
+void announce_replaced_text(QWidget* window, const QString& text);
 
 // A keyboard key as a screen reader names it: Qt's name for the shortcut's key sequence, with the
 // characters Qt names by themselves spelled as words ("slash") and its short forms written out.

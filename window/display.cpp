@@ -92,6 +92,15 @@ void CalculatorDisplay::clear_text() {
     replace(0, toPlainText(), QString(), [this] { clear(); });
 }
 
+void CalculatorDisplay::focusInEvent(QFocusEvent* event) {
+    // With a screen reader the arrow keys, Home and End move a caret through the text, which the
+    // reader reads as it moves; the typed keys are none of these. Without one, nothing changes:
+    // no caret, and those keys scroll.
+    if (QAccessible::isActive() && !(textInteractionFlags() & Qt::TextSelectableByKeyboard))
+        setTextInteractionFlags(textInteractionFlags() | Qt::TextSelectableByKeyboard);
+    QTextEdit::focusInEvent(event);
+}
+
 bool CalculatorDisplay::is_paste_click(QMouseEvent* event) const {
     return pastes_selection && event->button() == Qt::MiddleButton;
 }

@@ -2,6 +2,7 @@
 
 #include <QTextEdit>
 
+class QFocusEvent;
 class QMouseEvent;
 
 // The calculator's display: one line of expression, read-only to the user, written by the window.
@@ -30,6 +31,7 @@ class CalculatorDisplay : public QTextEdit {
     void middle_clicked();
 
   protected:
+    void focusInEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

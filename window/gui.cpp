@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -22,6 +21,7 @@
 #include "entry.h"
 #include "fit.h"
 #include "glyphs.h"
+#include "keyboard.h"
 #include "keypad.h"
 #include "metrics.h"
 #include "texts.h"
@@ -41,30 +41,6 @@ const QString kDisplayFormat = QStringLiteral("application/x-veskaro-display");
 // A window title shows "[*]" only when written twice: Qt takes a single one for the place of the
 // window-modified mark and drops it.
 QString title_text(QString text) { return text.replace(QLatin1String("[*]"), QLatin1String("[*][*]")); }
-
-// Watches the key presses that reach the window, from the focused widget inside it (the display,
-// which takes none of them) or sent to it directly, and hands those of the keyboard table on as
-// their key labels. Presses held down repeat. Only the active window gets key presses, and a modal
-// box or an open menu is a window of its own, so the keys act only while the window is active.
-class TypedKeys : public QObject {
-  public:
-    TypedKeys(QObject* window, std::function<void(const QString&)> enter)
-        : QObject(window), enter(std::move(enter)) {}
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
-        const auto* press = static_cast<QKeyEvent*>(event);
-        const KeyboardShortcut* typed =
-            typed_shortcut(press->key(), press->modifiers(), press->nativeScanCode() != 0);
-        if (!typed) return false;
-        event->accept();
-        enter(QString::fromUtf8(typed->label));
-        return true;
-    }
-
-  private:
-    const std::function<void(const QString&)> enter;
-};
 
 // `font` drawn at `factor`.
 QFont scaled_font(QFont font, double factor) {
@@ -142,8 +118,8 @@ void CalculatorGUI::create_theme_controls() {
     theme_btn->setCursor(Qt::PointingHandCursor);
     theme_btn->setObjectName(QStringLiteral("themeToggle"));
     theme_btn->setAccessibleDescription(QStringLiteral("Key: ") + kThemeKeys);
-    // Typing belongs to the keyboard shortcuts: a focused button would take Space for a click.
-    theme_btn->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab, last; a click leaves the focus where it was.
+    theme_btn->setFocusPolicy(Qt::TabFocus);
     // Connected after the initial check: no style sheet exists yet.
     connect(theme_btn, &QPushButton::toggled, this, &CalculatorGUI::toggle_theme);
 
@@ -158,52 +134,67 @@ void CalculatorGUI::create_display() {
     display = new CalculatorDisplay(central_widget);
     layout->addWidget(display);
     display->setFocus();
+    keyboard::watch_menu_bar(menuBar(), display);
 }
 
 void CalculatorGUI::create_keypad() {
     grid = new QGridLayout();
     layout->addLayout(grid);
+    // Tab goes from the display through the keys in reading order to the theme button.
+    QWidget* before = display;
     for (int index = 0; index < int(kKeypad.size()); ++index) {
         const KeypadKey& key = kKeypad[index];
         const QString label = QString::fromUtf8(key.label);
         auto* button = new QPushButton(label);
-        button->setFocusPolicy(Qt::NoFocus);
+        // Reached by Tab; a click leaves the focus where it was, on the display while typing.
+        button->setFocusPolicy(Qt::TabFocus);
         button->setProperty("btnClass", QString::fromLatin1(button_class(key.kind)));
         button->setAccessibleName(QString::fromLatin1(key.name));
         button->setAccessibleDescription(accessible::key_description(label));
         connect(button, &QPushButton::clicked, this, [this, label] { on_button_click(label); });
         grid->addWidget(button, index / kKeypadColumns, index % kKeypadColumns);
+        QWidget::setTabOrder(before, button);  // on the window once in the grid
+        before = button;
     }
+    QWidget::setTabOrder(before, theme_btn);
 }
 
 void CalculatorGUI::setup_shortcuts() {
     // Taken as key presses, not as shortcuts: Qt turns a shortcut's key press into the shortcut
     // before any widget sees it, and so before its bridge to screen readers does, which then hears
-    // the key's release only and echoes nothing.
-    installEventFilter(new TypedKeys(this, [this](const QString& label) { on_button_click(label); }));
-}
-
-void CalculatorGUI::create_edit_actions() {
-    // The desktop's own bindings: Ctrl+C and Ctrl+Insert, Ctrl+V and Shift+Insert, Ctrl+Z,
-    // Ctrl+Shift+Z, Ctrl+Q.
+    // the key's release only: it echoes nothing, and takes what a paste or an undo changed for
+    // nobody's doing, which it does not speak.
+    // The edit keys are the desktop's own bindings: Ctrl+C and Ctrl+Insert, Ctrl+V and
+    // Shift+Insert, Ctrl+Z, Ctrl+Shift+Z.
     const std::pair<QKeySequence::StandardKey, void (CalculatorGUI::*)()> edits[] = {
         {QKeySequence::Copy, &CalculatorGUI::copy_display},
         {QKeySequence::Paste, &CalculatorGUI::paste_clipboard},
         {QKeySequence::Undo, &CalculatorGUI::undo},
-        {QKeySequence::Redo, &CalculatorGUI::redo},
-        {QKeySequence::Quit, &CalculatorGUI::quit}};
+        {QKeySequence::Redo, &CalculatorGUI::redo}};
+    QList<keyboard::Command> commands;
     for (const auto& [standard, slot] : edits) {
         QList<QKeySequence> keys = QKeySequence::keyBindings(standard);
-        // Where the platform binds no key to Quit (the offscreen platform, Windows), Ctrl+Q as on X11.
-        if (keys.isEmpty() && standard == QKeySequence::Quit) keys << QKeySequence(Qt::CTRL | Qt::Key_Q);
         // Redo is Ctrl+Shift+Z on every platform, beside the platform's own keys (Ctrl+Y on Windows).
         const QKeySequence shift_z(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
         if (standard == QKeySequence::Redo && !keys.contains(shift_z)) keys << shift_z;
-        auto* action = new QAction(this);
-        action->setShortcuts(keys);
-        connect(action, &QAction::triggered, this, slot);
-        addAction(action);
+        commands.push_back({keys, [this, slot = slot] { (this->*slot)(); }});
     }
+    // The display gets them first: it would copy only its selection.
+    QList<QWidget*> widgets{display, theme_btn};
+    for (QPushButton* key : central_widget->findChildren<QPushButton*>()) widgets << key;
+    keyboard::hand_on_typed_keys(
+        this, widgets, [this](const QString& label) { on_button_click(label); }, commands);
+}
+
+void CalculatorGUI::create_edit_actions() {
+    // Quit under the desktop's binding; where the platform binds no key to it (the offscreen
+    // platform, Windows), Ctrl+Q as on X11.
+    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Quit);
+    if (keys.isEmpty()) keys << QKeySequence(Qt::CTRL | Qt::Key_Q);
+    auto* action = new QAction(this);
+    action->setShortcuts(keys);
+    connect(action, &QAction::triggered, this, &CalculatorGUI::quit);
+    addAction(action);
     // A middle click on the display pastes the primary selection, where the platform has one.
     connect(display, &CalculatorDisplay::middle_clicked, this, [this] { paste_from(QClipboard::Selection); });
 }
@@ -252,33 +243,37 @@ void CalculatorGUI::draw_at(double factor) {
 }
 
 void CalculatorGUI::copy_display() {
-    if (display->textCursor().hasSelection()) {
+    QString text = display->textCursor().selectedText();
+    if (!text.isEmpty()) {
         display->copy();
-        return;
+    } else {
+        text = calculation.copied();
+        if (text.isEmpty()) return;  // nothing to copy: what another program put there stays
+        auto* data = new QMimeData;
+        data->setText(text);
+        data->setData(kDisplayFormat, text.toUtf8());
+        copied_data = data;
+        QGuiApplication::clipboard()->setMimeData(data);
     }
-    const QString text = calculation.copied();
-    if (text.isEmpty()) return;  // nothing to copy: what another program put there stays
-    auto* data = new QMimeData;
-    data->setText(text);
-    data->setData(kDisplayFormat, text.toUtf8());
-    copied_data = data;
-    QGuiApplication::clipboard()->setMimeData(data);
+    // Readers tell a copy of the selected text only, and not what it was.
+    accessible::announce(this, QStringLiteral("Copied ") + text);
 }
 
 void CalculatorGUI::paste_from(QClipboard::Mode mode) {
     const clipboard_text::Pasted read = clipboard_text::read(mode, kDisplayFormat, copied_data);
     if (!read.answered) {
-        QMessageBox::information(this, QStringLiteral("Paste"), clipboard_text::no_answer());
+        open_box(
+            [this] { QMessageBox::information(this, QStringLiteral("Paste"), clipboard_text::no_answer()); });
         return;
     }
     // A NUL is refused like any character that is no key. (Qt 5 on X11 ends the text at the first
     // NUL before it gets here; Qt 6 keeps it.)
-    show_outcome(calculation.paste(read.text, QString::fromUtf8(read.own_form)));
+    show_outcome(calculation.paste(read.text, QString::fromUtf8(read.own_form)), true);
 }
 
-void CalculatorGUI::undo() { show_outcome(calculation.undo()); }
+void CalculatorGUI::undo() { show_outcome(calculation.undo(), true); }
 
-void CalculatorGUI::redo() { show_outcome(calculation.redo()); }
+void CalculatorGUI::redo() { show_outcome(calculation.redo(), true); }
 
 void CalculatorGUI::quit() { close(); }
 
@@ -291,16 +286,23 @@ void CalculatorGUI::on_button_click(const QString& text) {
     if (const KeypadKey* key = entry::find_key(text)) show_outcome(calculation.press(*key));
 }
 
-void CalculatorGUI::show_outcome(const Calculation::Outcome& outcome) {
+void CalculatorGUI::show_outcome(const Calculation::Outcome& outcome, bool whole) {
     using Show = Calculation::Outcome::Show;
     switch (outcome.show) {
         case Show::nothing:
             break;
         case Show::expression:
-            update_display(calculation.text());
+            if (!whole) {
+                update_display(calculation.text());
+                break;
+            }
+            display->show_text(calculation.text(), false, true);
+            accessible::announce_replaced_text(this, calculation.text());
             break;
         case Show::cleared:
             display->clear_text();
+            // A reader speaks no removal it sees no cause for (Escape, an undo).
+            accessible::announce(this, QStringLiteral("cleared"));
             break;
         case Show::result: {
             const QString& result = calculation.text();
@@ -308,12 +310,12 @@ void CalculatorGUI::show_outcome(const Calculation::Outcome& outcome) {
             const int available = display->viewport()->width() - fit::scaled(kResultMargin, scale);
             // The whole result replaces the expression, so that a screen reader reads all of it.
             display->show_text(result, width > available, true);
-            accessible::announce_result(this, result);
+            accessible::announce_replaced_text(this, result);
             break;
         }
         case Show::box:
             // Shown after the operation has finished: the box runs its own event loop.
-            QMessageBox::critical(this, outcome.title, outcome.message);
+            open_box([&] { QMessageBox::critical(this, outcome.title, outcome.message); });
             break;
     }
     if (outcome.then_evaluate) on_button_click(QStringLiteral("="));

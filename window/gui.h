@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 #include "calculation.h"
 #include "resources.h"
@@ -49,7 +50,8 @@ class CalculatorGUI : public QMainWindow {
 
   private:
     void initUI();
-    // Hands the keys of the keyboard table on to on_button_click as they are pressed.
+    // Hands the keys of the keyboard table on to on_button_click as they are pressed, and Copy,
+    // Paste, Undo and Redo under the desktop's standard keys to their operations.
     void setup_shortcuts();
     void show_help();
     void show_info();
@@ -60,7 +62,7 @@ class CalculatorGUI : public QMainWindow {
     void create_theme_controls();
     void create_display();
     void create_keypad();
-    // Copy, Paste, Undo, Redo and Quit under the desktop's standard keys.
+    // Quit under the desktop's standard keys; the middle click's paste.
     void create_edit_actions();
     // Sets every size and font of the window at `factor`: the one place they are set.
     void draw_at(double factor);
@@ -76,8 +78,13 @@ class CalculatorGUI : public QMainWindow {
     void redo();
     // Closes the window as its close button does.
     void quit();
-    // Shows what an operation of the calculation returned.
-    void show_outcome(const Calculation::Outcome& outcome);
+    // Runs `open`, which opens a box or dialog and returns once it is closed, however it was closed;
+    // then the keyboard focus is on the display, wherever it was before (the menu bar, a key).
+    void open_box(const std::function<void()>& open);
+    // Shows what an operation of the calculation returned. With `whole` (a paste, an undo, a redo,
+    // which may change the expression anywhere) a new expression is told to screen readers whole,
+    // not only the end that changed.
+    void show_outcome(const Calculation::Outcome& outcome, bool whole = false);
 
     const resources::DataDirs data_dirs;
     Calculation calculation;

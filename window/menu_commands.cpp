@@ -1,10 +1,13 @@
-// The menu commands: the Guide and Controls boxes and the About window.
+// The menu commands: the Guide and Controls boxes and the About window; how every box opens.
 #include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QVBoxLayout>
+#include <memory>
 
+#include "accessible.h"
+#include "display.h"
 #include "gui.h"
 #include "resources.h"
 #include "texts.h"
@@ -17,22 +20,33 @@ constexpr int kLargestAboutImage = 2048;
 
 }  // namespace
 
-void CalculatorGUI::show_help() { QMessageBox::information(this, QStringLiteral("Guide"), texts::guide()); }
+void CalculatorGUI::open_box(const std::function<void()>& open) {
+    accessible::keep_numbers_fresh();
+    open();
+    accessible::keep_numbers_fresh();
+    // The window gets it back as it becomes active again. Left on the menu bar (a command chosen by
+    // Alt and Return), Escape and the typed keys would be its, and a screen reader would not hear
+    // the display.
+    display->setFocus(Qt::OtherFocusReason);
+}
+
+void CalculatorGUI::show_help() {
+    open_box([this] { QMessageBox::information(this, QStringLiteral("Guide"), texts::guide()); });
+}
 
 void CalculatorGUI::show_controls() {
-    QMessageBox::information(this, QStringLiteral("Controls"), texts::controls());
+    open_box([this] { QMessageBox::information(this, QStringLiteral("Controls"), texts::controls()); });
 }
 
 void CalculatorGUI::show_info() {
     // Read again at each opening: a changed file shows without a restart.
     const QString version = resources::read_version(data_dirs);
 
-    // Deleted once closed, so repeated openings leave nothing behind.
-    auto* dialog = new QDialog(this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Gone as soon as it is closed, so repeated openings leave nothing behind.
+    auto dialog = std::make_unique<QDialog>(this);
     dialog->setWindowTitle(QStringLiteral("About"));
     dialog->setWindowFlags(dialog->windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    auto* box = new QVBoxLayout(dialog);
+    auto* box = new QVBoxLayout(dialog.get());
 
     auto* title = new QLabel(texts::product_name());
     title->setAlignment(Qt::AlignCenter);
@@ -60,5 +74,8 @@ void CalculatorGUI::show_info() {
     info->setAlignment(Qt::AlignCenter);
     box->addWidget(info);
 
-    dialog->exec();
+    open_box([&dialog] {
+        dialog->exec();
+        dialog.reset();
+    });
 }

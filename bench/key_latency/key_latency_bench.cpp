@@ -1,13 +1,16 @@
 // Key latency of the calculator window, in-process on the offscreen platform: the time for one key
 // label through on_button_click with display texts of 10, 1,000 and 10,000 characters, and for "="
 // on an expression of 1,000 tokens. Each runs twice: the call alone, and the call followed by the
-// event processing that repaints the window (what a user waits for). The display is reset to its
-// text with update_display before each timed key, outside the timing; BM_UpdateDisplay times that
-// reset alone for comparison.
+// event processing that repaints the window (what a user waits for). BM_KeyPress times a digit as a
+// key press sent to the display, through the window's handling of typed keys. The display is reset
+// to its text with update_display before each timed key, outside the timing; BM_UpdateDisplay
+// times that reset alone for comparison.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QString>
+#include <QTextEdit>
 #include <memory>
 
 #include "glyphs.h"
@@ -71,6 +74,23 @@ void BM_Key(benchmark::State& state, const char* label, bool repaint) {
     run_key(state, QString::fromUtf8(label), repaint);
 }
 
+// The same for a key press as the keyboard delivers it: to the display, which has the focus, and
+// from there to the window's handling of typed keys.
+void BM_KeyPress(benchmark::State& state, Qt::Key key, const char* text) {
+    CalculatorGUI& gui = window();
+    QWidget* display = gui.findChild<QTextEdit*>();
+    const QString shown = expression_of_length(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        gui.update_display(shown);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(text));
+        QApplication::sendEvent(display, &press);
+    }
+    state.SetComplexityN(state.range(0));
+}
+
 void BM_UpdateDisplay(benchmark::State& state) {
     CalculatorGUI& gui = window();
     const QString text = expression_of_length(static_cast<int>(state.range(0)));
@@ -108,6 +128,12 @@ KEY_BENCHMARK(operator, "+", false);
 KEY_BENCHMARK(operator_repaint, "+", true);
 KEY_BENCHMARK(delete, "DEL", false);
 KEY_BENCHMARK(delete_repaint, "DEL", true);
+BENCHMARK_CAPTURE(BM_KeyPress, digit, Qt::Key_7, "7")
+    ->Arg(10)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UpdateDisplay)
     ->Arg(10)
     ->Arg(1000)

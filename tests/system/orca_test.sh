@@ -4,7 +4,11 @@
 # (XTEST). What Orca says is read from its debug log, whose speech lines it writes whether or not a
 # speech synthesizer answers. Checked: every typed key is echoed, the result is spoken after Return
 # and the removed character after BackSpace, the error box is read as an alert, and the new
-# appearance is told after Ctrl+M; the display hands Orca only the text that changed.
+# appearance is told after Ctrl+M; the display hands Orca only the text that changed. Then: a menu
+# command chosen by keyboard, after which the display has the focus again (Escape clears, a result
+# is heard); every box read with its message, each time; Tab to a key, its name heard, Space types
+# it; a paste and an undo heard with the expression they left, a copy and a clear told where Qt can;
+# the display's caret read as the arrows and Home move it.
 # Qt 5 has no way to tell the appearance (an announcement, or a notification that a screen reader
 # speaks): there Orca must say nothing for Ctrl+M but its key.
 # Usage: orca_test.sh <build folder> <Qt version>
@@ -51,6 +55,7 @@ fail() {
     echo "Orca said:" >&2
     speech | sed 's/^/  /' >&2
     [[ -s "$work/program.log" ]] && sed 's/^/program: /' "$work/program.log" >&2
+    [[ -z "${program:-}" ]] || kill -0 "$program" 2>/dev/null || echo "The program had ended." >&2
     exit 1
 }
 
@@ -85,6 +90,18 @@ press() {
     mark_speech
     xdotool key "$key"
     for text in "$@"; do poll "Orca to say $text after $key" said_since_mark "$text"; done
+}
+
+# command KEY SAYS...: presses Ctrl+KEY and waits, Ctrl held down as a hand holds it, until Orca
+# has said each text: Orca takes what a key changes for a command's doing while Ctrl is held.
+command() {
+    local key=$1 text
+    shift
+    mark_speech
+    xdotool keydown ctrl
+    xdotool key "$key"
+    for text in "$@"; do poll "Orca to say $text after Ctrl+$key" said_since_mark "$text"; done
+    xdotool keyup ctrl
 }
 
 # The accessibility bus first, its address on the root window, as a desktop session starts it:
@@ -128,7 +145,8 @@ orca_ready() { speech | grep -q "Screen reader on"; }
 poll "Orca to start" orca_ready
 
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$build/veskaro" >"$work/program.log" 2>&1 &
-children+=($!)
+program=$!
+children+=($program)
 # harness.sh belongs to the outer shell, not this session: a plain poll.
 window=""
 find_calculator() { window=$(xdotool search --onlyvisible --name '^VESKARO v' 2>/dev/null | head -n 1); [[ -n "$window" ]]; }
@@ -178,12 +196,96 @@ else
     ! said_since_mark "appearance" || fail "Orca spoke of the appearance"
 fi
 
+# Every box read with its message, each time one opens (the error box above was the first), and
+# the focus back on the display when it closes: a menu command chosen by keyboard (F10 selects
+# "Guide", Return opens it, Return closes it), then two error boxes in a row. (Alt selects it too,
+# but Qt takes Alt for the menu bar only when nothing comes between its press and its release,
+# and Qt 5 hands a key to the screen reader before it handles it: a slow reader can make an
+# earlier key come between.)
+# close_box TITLE: Return closes the box; the window gets the focus back (no window manager here),
+# and Orca reads the display, not the menu bar.
+close_box() {
+    press Return "'return'"
+    poll "the $1 box to close" box_gone "$1"
+    mark_speech
+    xdotool windowfocus --sync "$window"
+    poll "Orca to read the display after the $1 box" said_since_mark "'Expression text."
+}
+box_gone() { ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+# alert TITLE TEXT KEY: KEY opens the box TITLE, which Orca reads with its text.
+alert() {
+    if ((${orca_major:-43} <= 43)); then
+        press "$3" "'alert $1.'" "'$2"
+    else
+        press "$3" "'alert $1.'"
+    fi
+}
+press F10 "'Guide.'"
+alert Guide "Simple guide:" Return
+close_box Guide
+press Escape "'escape'"
+press 1 "'1'"
+press plus "'plus'|'+'"
+press 1 "'1'"
+press Return "'return'" "'2'"
+press parenleft "'left paren'|'('"
+press 2 "'2'"
+alert Error "Invalid expression:" Return
+close_box Error
+press Escape "'escape'"
+press 7 "'7'"
+press slash "'slash'|'/'"
+press 0 "'0'"
+alert Error "Invalid expression:" Return
+close_box Error
+
+# Tab reaches the keys, each named; Space types the focused key, Shift+Tab goes back to the display.
+press Escape "'escape'"
+for key in Clear "Delete last entry" "Open parenthesis" "Close parenthesis" Root; do press Tab "'$key push button"; done
+press Tab "'7 push button"
+press space "'space'"
+press shift+Tab "'Root push button"
+press Tab "'7 push button"
+for key in Root "Close parenthesis" "Open parenthesis" "Delete last entry" Clear; do
+    press shift+Tab "'$key push button"
+done
+press shift+Tab "'Expression text." "'7"
+
+# A copy, a paste, an undo and a clear: each is told, with the expression the paste and the undo
+# left (readers speak what a Ctrl command inserts; the display hands them the whole new text).
+press Escape "'escape'"
+press 2 "'2'"
+press asterisk "'star'|'asterisk'|'*'"
+press 3 "'3'"
+if ((qt_major >= 6)); then
+    command c "'notification Copied 2 × 3.'|'Copied 2 × 3'"
+    press Escape "'escape'" "'notification cleared.'|'cleared'"
+else
+    command c "'left control'"
+    press Escape "'escape'"
+fi
+press 1 "'1'"
+press plus "'plus'|'+'"
+command v "'1 + 2 × 3'"
+command z "'undo'" "'1 +"
+# With a screen reader the display has a caret, which the arrows and Home move: each character
+# is read as the caret reaches it (a space says nothing).
+press Left "''"
+press Left "'plus'|'+'"
+press Home "'1'"
+if ((qt_major >= 6)); then
+    press Escape "'escape'" "'notification cleared.'|'cleared'"
+else
+    press Escape "'escape'"
+fi
+
 # The display's text changes as Orca got them: (offset, length, text) of each insertion and
 # deletion, in order. Only what a key changed; "=" replaces the whole expression by its result.
 # Orca 43 names the display "[text | Expression]", Orca 48 "[text: 'Expression']" and logs each
 # event again with its priority.
 changes=$(grep -a -o "EVENT MANAGER: object:text-changed:[a-z]* for \[text\(: '\| | \)Expression'\?\].*)$" "$work/orca.log" |
-    sed 's/^EVENT MANAGER: object:text-changed:\([a-z]*\) .*(\([0-9]*\), \([0-9]*\), \(.*\))$/\1 \2 \3 "\4"/')
+    sed 's/^EVENT MANAGER: object:text-changed:\([a-z]*\) .*(\([0-9]*\), \([0-9]*\), \(.*\))$/\1 \2 \3 "\4"/' |
+    head -n 11)
 expected='insert 0 1 "1"
 insert 1 1 "2"
 insert 2 3 " + "
@@ -204,4 +306,4 @@ $expected"
 
 echo "Orca said:"
 speech | sed 's/^/  /'
-echo "PASS: Orca echoes every key, speaks the result, the removed character and the error, and the appearance where Qt can tell it"
+echo "PASS: Orca echoes every key, speaks the result, the removed character, every box with its message, the keys reached by Tab, a paste and an undo, the caret's characters, and the appearance, copy and clear where Qt can tell them"

@@ -2,10 +2,14 @@
 // descriptions name (each typed to see that it does what a click does), and the display's name
 // and text.
 #include <QAccessible>
+#include <QDialog>
+#include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QTextEdit>
 #include <QtTest>
 #include <functional>
+#include <string>
 
 #include "accessible.h"
 #include "gui.h"
@@ -23,6 +27,7 @@ class TestAccessibility : public QObject {
     void descriptions_name_the_keys_typing_them();
     void theme_button_follows_the_appearance();
     void display();
+    void every_box_gets_new_objects();
 
   private:
     QPushButton* button_labelled(const QString& label) const;
@@ -96,8 +101,8 @@ void TestAccessibility::buttons() {
         QVERIFY(parent);
         QCOMPARE(parent->child(parent->indexOfChild(node)), node);
     }
-    // Only the display takes the focus; the keyboard types everything.
-    QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+    // Reached by Tab, never by a click: the display keeps the focus while the user types.
+    QCOMPARE(button->focusPolicy(), Qt::TabFocus);
     QCOMPARE(QApplication::focusWidget(), display_edit);
 }
 
@@ -180,6 +185,64 @@ void TestAccessibility::display() {
     window->on_button_click(QString::fromUtf8("√"));
     QCOMPARE(reader->textInterface()->text(0, reader->textInterface()->characterCount()),
              QString::fromUtf8("2 √ "));
+}
+
+namespace {
+
+// The numbers of `node` and of everything below it.
+void numbers_below(QAccessibleInterface* node, QSet<QAccessible::Id>& numbers) {
+    if (!node) return;
+    numbers << QAccessible::uniqueId(node);
+    for (int index = 0; index < node->childCount(); ++index) numbers_below(node->child(index), numbers);
+}
+
+// Notes the numbers of every box's accessible objects as it opens, then closes it.
+class BoxNumbers : public QObject {
+  public:
+    BoxNumbers() { qApp->installEventFilter(this); }
+    ~BoxNumbers() override { qApp->removeEventFilter(this); }
+    QList<QSet<QAccessible::Id>> boxes;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (event->type() == QEvent::Show && dialog && dialog->isWindow()) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, box = QPointer<QDialog>(dialog)] {
+                    if (!box) return;
+                    QSet<QAccessible::Id> numbers;
+                    numbers_below(QAccessible::queryAccessibleInterface(box), numbers);
+                    boxes << numbers;
+                    box->done(0);
+                },
+                Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
+
+// A screen reader knows an object by its number and keeps what it learnt of it: a box must never
+// reuse a number of an earlier box, or the reader reads it as that box's object (Qt 5 hands out
+// the number of the last object made again once it is gone).
+void TestAccessibility::every_box_gets_new_objects() {
+    BoxNumbers catcher;
+    for (const char* keys : {"5/0", "8%0", "7/0"}) {
+        window->on_button_click("C");
+        for (const char key : std::string(keys)) QTest::keyClick(window, key);
+        QTest::keyClick(window, Qt::Key_Return);
+    }
+    QApplication::setActiveWindow(window);
+    QTest::keyClick(display_edit, Qt::Key_H, Qt::ControlModifier);
+    QCOMPARE(catcher.boxes.size(), 4);
+    QSet<QAccessible::Id> earlier;
+    for (const QSet<QAccessible::Id>& box : catcher.boxes) {
+        QVERIFY(box.size() >= 4);  // the box, its icon, its message and its button at least
+        QVERIFY2(!box.intersects(earlier), "a box reuses an earlier object's number");
+        earlier.unite(box);
+    }
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -94,6 +94,8 @@ void TestKeyboard::typing() {
     }
     QCOMPARE(window->findChild<QTextEdit*>()->toPlainText(), display);
     QVERIFY(catcher.boxes.isEmpty());
+    // Tab types nothing but takes the focus on to the first key: the display gets it back.
+    window->findChild<QTextEdit*>()->setFocus();
 }
 
 // Which entry of the keyboard table a key press types, with the modifiers a keyboard sends: Shift
