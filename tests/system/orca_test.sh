@@ -163,7 +163,11 @@ press 3 "'3'"
 # and the result reaches them as an announcement, which Qt has from 6.8 on. With neither, the
 # result is on the display for the reader to read, but not spoken by itself.
 orca_major=$(orca --version 2>/dev/null | sed -n 's/^Orca version \([0-9]*\).*/\1/p' || true)
-if ((${orca_major:-43} <= 43 || qt_major > 6 || (qt_major == 6 && qt_minor >= 8))); then
+# Whether a change that a key inserts reaches this reader as speech: the insertion itself (Orca 43)
+# or Qt's announcement of it (6.8 and later).
+hears_changes=0
+((${orca_major:-43} <= 43 || qt_major > 6 || (qt_major == 6 && qt_minor >= 8))) && hears_changes=1
+if ((hears_changes)); then
     press Return "'return'" "'15'"
 else
     press Return "'return'"
@@ -227,7 +231,11 @@ press Escape "'escape'"
 press 1 "'1'"
 press plus "'plus'|'+'"
 press 1 "'1'"
-press Return "'return'" "'2'"
+if ((hears_changes)); then
+    press Return "'return'" "'2'"
+else
+    press Return "'return'"
+fi
 press parenleft "'left paren'|'('"
 press 2 "'2'"
 alert Error "Invalid expression:" Return
@@ -241,13 +249,15 @@ close_box Error
 
 # Tab reaches the keys, each named; Space types the focused key, Shift+Tab goes back to the display.
 press Escape "'escape'"
-for key in Clear "Delete last entry" "Open parenthesis" "Close parenthesis" Root; do press Tab "'$key push button"; done
-press Tab "'7 push button"
+# Orca 43 calls a key a "push button", Orca 48 a "button".
+button() { echo "'$1 push button|'$1 button"; }
+for key in Clear "Delete last entry" "Open parenthesis" "Close parenthesis" Root; do press Tab "$(button "$key")"; done
+press Tab "$(button 7)"
 press space "'space'"
-press shift+Tab "'Root push button"
-press Tab "'7 push button"
+press shift+Tab "$(button Root)"
+press Tab "$(button 7)"
 for key in Root "Close parenthesis" "Open parenthesis" "Delete last entry" Clear; do
-    press shift+Tab "'$key push button"
+    press shift+Tab "$(button "$key")"
 done
 press shift+Tab "'Expression text." "'7"
 
@@ -266,8 +276,14 @@ else
 fi
 press 1 "'1'"
 press plus "'plus'|'+'"
-command v "'1 + 2 × 3'"
-command z "'undo'" "'1 +"
+if ((hears_changes)); then
+    command v "'1 + 2 × 3'"
+    command z "'undo'" "'1 +"
+else
+    # Orca 48 with Qt before 6.8: neither an insertion nor an announcement is spoken.
+    command v
+    command z
+fi
 # With a screen reader the display has a caret, which the arrows and Home move: each character
 # is read as the caret reaches it (a space says nothing).
 press Left "''"

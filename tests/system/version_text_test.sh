@@ -40,8 +40,15 @@ grep -qxF 'set(CPACK_DEBIAN_PACKAGE_VERSION "2.0~beta+1.b")' "$build/CPackConfig
 # The software-centre release carries the text, escaped for XML.
 metainfo=$build/packaging/veskaro.metainfo.xml
 grep -qF '<release version="2.0-beta+1 [*] &lt;b&gt;" ' "$metainfo" || fail "the release entry: $(grep '<release' "$metainfo")"
-appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 ||
-    { cat "$work/appstream.log" >&2; fail "the software-centre data does not validate"; }
+# This build links no home page: AppStream 1.0 warns of that (url-homepage-missing), and of
+# nothing else.
+if ! appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1; then
+    problems=$(grep -E '^ *[EW]: ' "$work/appstream.log" | grep -v ': url-homepage-missing$' || true)
+    if [[ -n "$problems" ]] || ! grep -q ': url-homepage-missing$' "$work/appstream.log"; then
+        cat "$work/appstream.log" >&2
+        fail "the software-centre data does not validate"
+    fi
+fi
 
 cmake --build "$build" --target veskaro -j2 >"$work/build.log" 2>&1 ||
     { tail -n 50 "$work/build.log" >&2; fail "building failed"; }
