@@ -57,8 +57,9 @@ for number in $(seq $((700 + RANDOM % 200)) 999); do
     fi
 done
 [[ -n "$display" ]] || fail "no silent X socket could be made"
-# The accessibility cache names the window once it is built and shown.
-built() { grep -q 'name="VESKARO v.*role=Window' "$work/program.log"; }
+# The accessibility cache lists the window once it is being built, the application object made:
+# by its title, or (Qt 6.8, which lists it before it has one) by its class.
+built() { grep -qE 'name="VESKARO v.*role=Window|role=Window obj=CalculatorGUI\(' "$work/program.log"; }
 DISPLAY=$display QT_LOGGING_RULES="qt.accessibility.cache.debug=true" \
     "$build/veskaro" -platform offscreen >"$work/program.log" 2>&1 &
 program_pid=$!
