@@ -243,6 +243,14 @@ void handle(QtMsgType type, const QMessageLogContext& context, const QString& te
 }
 
 #ifdef Q_OS_LINUX
+// Whether X11 is named to Qt at once instead of after Wayland: when the command line names no
+// platform and no compositor's socket exists, so Qt's Wayland attempt could only fail. Loading
+// the Wayland plugin to find that out would cost about a sixth of the start.
+bool names_x11_at_once(const CommandLine& command) {
+    return command.platform.isEmpty() &&
+           platform::to_start("wayland;xcb", command.display) == platform::Kind::x11;
+}
+
 // The Wayland client library writes its complaints (such as a missing XDG_RUNTIME_DIR) straight to
 // the terminal; through Qt's logging they are held with the failed attempt they belong to.
 void wayland_log(const char* format, va_list arguments) {
@@ -320,19 +328,32 @@ int run(int& argc, char** argv, Widgets widgets) {
         case CommandLine::Action::run:
             break;
     }
+    // The arguments Qt reads: the program's own, and the platform when it is settled here.
+    std::vector<char*> qt_arguments(argv, argv + argc);
+    char platform_option[] = "-platform";
+    char x11_platform[] = "xcb";
+    CommandLine starting = command;
 #ifdef Q_OS_LINUX
     // Wayland first, X11 second, whatever the environment said.
     qputenv("QT_QPA_PLATFORM", "wayland;xcb");
-    log_wayland_through_qt();
+    if (names_x11_at_once(command)) {
+        // Qt reads its command line before the variable.
+        qt_arguments.insert(qt_arguments.begin() + 1, {platform_option, x11_platform});
+        starting.platform = x11_platform;
+    } else {
+        log_wayland_through_qt();
+    }
 #endif
-    std::shared_ptr<void> x11_look = set_scale(command);
+    int qt_argc = int(qt_arguments.size());
+    qt_arguments.push_back(nullptr);
+    std::shared_ptr<void> x11_look = set_scale(starting);
     // The menu bar is drawn in the window: no global menu service is asked for on the session bus.
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     session_bus::leave_if_silent(std::chrono::seconds(2));
     // The window draws nothing with OpenGL: keep the GL stack from loading at start-up.
     if (widgets == Widgets::raster) QApplication::setAttribute(Qt::AA_ForceRasterWidgets);
     PlatformMessages messages(command.platform);
-    QApplication app(argc, argv);
+    QApplication app(qt_argc, qt_arguments.data());
     messages.started();
     x11_look.reset();  // Qt is connected
     // Lets a Wayland compositor match the window to its desktop entry and icon.

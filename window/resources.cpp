@@ -111,8 +111,12 @@ QImage read_image(const QString& path, int largest) {
     if (!bytes) return {};
     QBuffer file(&*bytes);
     file.open(QIODevice::ReadOnly);
-    // The file's suffix names the format tried first, as when the reader opens the file itself.
-    QImageReader reader(&file, QFileInfo(path).suffix().toLower().toLatin1());
+    // The format the file's suffix names is read by its own handler. With detection on, Qt would
+    // first load every image plugin to ask it whether it takes that format, which costs more than
+    // reading the window's icon. A name without a suffix leaves the format to detection.
+    const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
+    QImageReader reader(&file, format);
+    reader.setAutoDetectImageFormat(format.isEmpty());
     const QSize size = reader.size();  // from the file's header
     if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > kMaxImagePixels)
         return {};

@@ -1,8 +1,9 @@
 // The styled start-up floor: the calculator's window as bare Qt, with the cost its look fixes and
-// nothing of the program's own work. A 600x750 main window asking for Wayland first, high-DPI
-// scaling on, no GL; a non-native menu bar with three actions and the theme button in its corner;
-// the display and the 25 keys with their glyph labels, "Arial" fonts, fixed sizes and btnClass;
-// the dark style sheet. No icon, data file, shortcut or connection.
+// nothing of the program's own work. A 600x750 main window on X11 (where no Wayland compositor
+// runs, the program names X11 to Qt at once), high-DPI scaling on, no GL; a non-native menu bar
+// with three actions and the theme button in its corner; the display and the 25 keys with their
+// glyph labels, "Arial" fonts, fixed sizes and btnClass; the dark style sheet. No icon, data
+// file, shortcut or connection.
 #include <QAction>
 #include <QApplication>
 #include <QGridLayout>
@@ -20,7 +21,6 @@
 using namespace metrics;
 
 int main(int argc, char* argv[]) {
-    qputenv("QT_QPA_PLATFORM", "wayland;xcb");
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
     // Qt 6 always scales, with high-DPI pixmaps.
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);

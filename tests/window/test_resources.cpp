@@ -136,13 +136,15 @@ QByteArray announced_png(int width, int height) {
 }  // namespace
 
 void TestResources::read_image_data() {
-    QTest::addColumn<QString>("file");  // a shipped image, "WxH" for a drawn one, "announced WxH", or "none"
+    // A shipped image, "WxH" for a drawn one ("bmp WxH" drawn as BMP), "announced WxH", or "none".
+    QTest::addColumn<QString>("file");
     QTest::addColumn<int>("largest");
     QTest::addColumn<QSize>("size");  // empty: no picture
 
     QTest::newRow("the window icon as it is") << "icon-no-text.png" << 256 << QSize(128, 128);
     QTest::newRow("the About picture, scaled") << "icon-512.png" << 96 << QSize(96, 96);
     QTest::newRow("2048 x 2048, scaled to the largest") << "2048x2048" << 256 << QSize(256, 256);
+    QTest::newRow("a BMP named .png: no picture") << "bmp 40x20" << 256 << QSize();
     QTest::newRow("a wide picture keeps its proportions") << "4000x1000" << 256 << QSize(256, 64);
     QTest::newRow("a thread of a picture stays a pixel high") << "4000x1" << 256 << QSize(256, 1);
     QTest::newRow("4096 x 4096, the most pixels read") << "4096x4096" << 256 << QSize(256, 256);
@@ -182,7 +184,7 @@ void TestResources::read_image() {
         } else if (sides.size() == 2) {
             QImage picture(sides[0].toInt(), sides[1].toInt(), QImage::Format_ARGB32);
             picture.fill(Qt::red);
-            QVERIFY(picture.save(&out, "PNG"));
+            QVERIFY(picture.save(&out, file.startsWith(QLatin1String("bmp")) ? "BMP" : "PNG"));
         } else {
             out.write("no picture\n");
         }
