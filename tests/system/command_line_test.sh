@@ -5,7 +5,8 @@
 # no display: a plain-words line first, then Qt's explanation, status 1, no abort and no core file;
 # a -platform that cannot start is named as such.
 # Then on virtual X servers: -display names the server the window opens on, whatever DISPLAY says,
-# and that server's Xft.dpi decides the scale; a start without XDG_RUNTIME_DIR prints nothing; Xft.dpi
+# and that server's Xft.dpi decides the scale, with no Wayland library loaded where no compositor
+# runs; a start without XDG_RUNTIME_DIR prints nothing; Xft.dpi
 # values no desktop has are kept within 96..480 dpi; and a data folder with huge pictures and a
 # VERSION linked to /proc/self/maps still gives a window with a short title and an About window.
 # Usage: command_line_test.sh <build folder>
@@ -132,6 +133,9 @@ large=$display
 start_program DISPLAY=$small XDG_RUNTIME_DIR="$work/runtime" "$build/veskaro" -display "$large"
 window_on "$large" || fail "-display $large: no window there"
 [[ $size == 600x750 ]] || fail "-display $large: window of $size, expected 600x750"
+# No compositor's socket in the runtime folder: Qt goes to X11 at once, without loading the Wayland
+# client library for an attempt that could only fail.
+! grep -q 'libwayland-client' "/proc/$program_pid/maps" || fail "no compositor: the Wayland library was loaded"
 stop_program
 
 # No XDG_RUNTIME_DIR on an X11 desktop: Wayland cannot be looked for, and nothing is said of it.
