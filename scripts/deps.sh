@@ -30,7 +30,7 @@ test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-u
 format_packages=(git clang-format-19)
 # Key presses, X resources (Xft.dpi) and window capture.
 screenshot_packages=(xdotool x11-xserver-utils imagemagick)
-bench_packages=(libbenchmark-dev pkg-config libxcb1-dev x11-xserver-utils)
+bench_packages=(libbenchmark-dev pkg-config libxcb1-dev libxcb-damage0-dev x11-xserver-utils)
 
 case "${1:-run}" in
     run) wanted=("${build_packages[@]}" "${run_packages[@]}") ;;

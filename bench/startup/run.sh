@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Start-up benchmark. Starts the real program and floors (bare Qt windows, no GL) on a virtual X
 # server, interleaved, RUNS times each (default 15), and measures from outside each process the
-# time from exec until its window is mapped and its resident memory (VmRSS) one second later.
-# Does so on a desktop at 96 dpi, then at 192 dpi (200 %, the Xft.dpi resource). Prints medians and
-# each one's ratio to the bare floor's. Targets for the program: time within 1.1x of the styled
-# floor, the same window's widgets with their glyph labels, fonts, theme button and dark style
-# sheet, asking for Wayland first and scaled for high DPI as the program is; at 96 dpi also time
-# within 1.2x and memory within 1.15x of the bare floor, which is not scaled.
-# Also runs, for comparison: the bare floor asking for Wayland first as the program does, and the
-# bare floor and the program with the OpenGL stack allowed (no Qt::AA_ForceRasterWidgets).
+# time from exec until its window is mapped, until its first frame is drawn, and its resident
+# memory (VmRSS) one second after the map. Does so on a desktop at 96 dpi, then at 192 dpi (200 %,
+# the Xft.dpi resource). Prints medians and each one's ratio to the bare floor's. Targets for the
+# program at 96 dpi: the first frame within 1.15x of the bare floor's and memory within 1.15x; at
+# both, the first frame within 1.1x of the styled floor's: the same window's widgets with their
+# glyph labels, fonts, theme button and dark style sheet, scaled for high DPI as the program is.
+# The bare floor is not scaled: at 192 dpi under Qt 5 it draws a quarter of the pixels.
+# Also runs, for comparison: the bare floor asking for Wayland first (where no compositor runs,
+# Qt loads the Wayland plugin only to fail; the program names X11 at once there), and the bare
+# floor and the program with the OpenGL stack allowed (no Qt::AA_ForceRasterWidgets).
+# The last line of each desktop's table, "summary: ...", is what bench/run.sh collects.
 # Usage: bench/startup/run.sh [RUNS]; builds in $VESKARO_BUILD_DIR (default build-bench/, or
 # build-bench-qt6/ with VESKARO_QT_MAJOR=6, which builds program and floors with Qt 6).
 set -euo pipefail
@@ -26,6 +29,7 @@ cmake -S "$top" -B "$build" -DVESKARO_BENCH=ON "${qt[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target veskaro startup_floor startup_styled_floor startup_veskaro_gl startup_launch >/dev/null
 
 launch=$build/bench/startup/startup_launch
+qt_version=$(pkg-config --modversion "Qt${VESKARO_QT_MAJOR:-5}Core" 2>/dev/null || echo "${VESKARO_QT_MAJOR:-5}")
 floor=$build/bench/startup/startup_floor
 names=(floor veskaro styled-floor floor-wayland-first floor-gl veskaro-gl)
 commands=(
@@ -93,29 +97,29 @@ for dpi in 96 192; do
         done
     done
 
-    floor_ms=$(median 1 "$work/floor.txt")
-    floor_kib=$(median 2 "$work/floor.txt")
-    floor_cpu=$(median 3 "$work/floor.txt")
     echo "At $dpi dpi: medians of $runs runs each (CPU ms: processor time of the process when its window was mapped)"
-    printf '%-20s %5s %9s %8s %9s %8s %9s %8s\n' variant runs "map ms" "x floor" "CPU ms" "x floor" "RSS MiB" "x floor"
+    printf '%-20s %5s %8s %7s %9s %7s %8s %7s %8s %7s\n' variant runs "map ms" "x floor" "frame ms" "x floor" \
+        "CPU ms" "x floor" "RSS MiB" "x floor"
     for name in "${names[@]}"; do
         touch "$work/$name.txt"
         count=$(wc -l <"$work/$name.txt")
         awk -v n="$name" -v r="$count" -v ms="$(median 1 "$work/$name.txt")" -v kib="$(median 2 "$work/$name.txt")" \
-            -v cpu="$(median 3 "$work/$name.txt")" -v fms="$floor_ms" -v fkib="$floor_kib" -v fcpu="$floor_cpu" \
-            'BEGIN { printf "%-20s %5d %9.1f %8.2f %9.1f %8.2f %9.1f %8.2f\n",
-                     n, r, ms, ms / fms, cpu, cpu / fcpu, kib / 1024, kib / fkib }'
+            -v cpu="$(median 3 "$work/$name.txt")" -v frame="$(median 4 "$work/$name.txt")" \
+            -v fms="$(median 1 "$work/floor.txt")" -v fkib="$(median 2 "$work/floor.txt")" \
+            -v fcpu="$(median 3 "$work/floor.txt")" -v fframe="$(median 4 "$work/floor.txt")" \
+            'BEGIN { printf "%-20s %5d %8.1f %7.2f %9.1f %7.2f %8.1f %7.2f %8.1f %7.2f\n",
+                     n, r, ms, ms / fms, frame, frame / fframe, cpu, cpu / fcpu, kib / 1024, kib / fkib }'
         if ((count < runs)); then sort -u "$work/$name.log" | grep startup_launch >&2 || true; fi
     done
-    # Under Qt 5 the bare floors ask for no high-DPI scaling: at 192 dpi they draw a quarter of the
-    # pixels, so there only the styled floor, scaled like the program, sets a target.
-    awk -v ms="$(median 1 "$work/veskaro.txt")" -v kib="$(median 2 "$work/veskaro.txt")" \
-        -v sms="$(median 1 "$work/styled-floor.txt")" -v fms="$floor_ms" -v fkib="$floor_kib" -v dpi="$dpi" 'BEGIN {
-        t = ms / fms; m = kib / fkib; s = ms / sms
-        printf "veskaro at %d dpi: time %.2fx the styled floor (target 1.10x) %s", dpi, s, (s <= 1.1 ? "met" : "missed")
+    awk -v frame="$(median 4 "$work/veskaro.txt")" -v kib="$(median 2 "$work/veskaro.txt")" \
+        -v sframe="$(median 4 "$work/styled-floor.txt")" -v fframe="$(median 4 "$work/floor.txt")" \
+        -v fkib="$(median 2 "$work/floor.txt")" -v dpi="$dpi" -v qt="$qt_version" 'BEGIN {
+        t = frame / fframe; m = kib / fkib; s = frame / sframe
+        printf "summary: Qt %s at %d dpi, first frame: %.2fx the styled floor (target 1.10x) %s", qt, dpi, s,
+            (s <= 1.1 ? "met" : "missed")
         if (dpi == 96)
-            printf "; %.2fx the floor (target 1.20x) %s, memory %.2fx (target 1.15x) %s",
-                t, (t <= 1.2 ? "met" : "missed"), m, (m <= 1.15 ? "met" : "missed")
+            printf "; %.2fx the bare floor (target 1.15x) %s; memory %.2fx (target 1.15x) %s",
+                t, (t <= 1.15 ? "met" : "missed"), m, (m <= 1.15 ? "met" : "missed")
         printf "\n" }'
     echo
 done
