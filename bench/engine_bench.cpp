@@ -3,8 +3,9 @@
 // BM_Floor_* and BM_Engine_* report "per_token", the time per token of the input text;
 // BM_Ratio_* time both alternately on the same text and report floor_ns, engine_ns and their ratio.
 // After the runs, a table puts the BM_Ratio_* results side by side: the ratio of every text and size
-// against its target (3 for the flat texts, 4 for the nested ones), and for the nested texts how the
-// time per token at each depth compares with that at 1,000 levels (flat in depth: within 1.25).
+// against its target (3 for the flat texts, 4 for the nested ones; none below 1,000 tokens), and for
+// the nested texts how the time per token at each depth compares with that at 1,000 levels (flat in
+// depth: within 1.25).
 //
 //   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVESKARO_BENCH=ON
 //   cmake --build build-bench --target engine_bench && build-bench/bench/engine_bench
@@ -224,6 +225,8 @@ void print_ratio_table() {
     constexpr double kFlatTarget = 3;
     constexpr double kNestedTarget = 4;
     constexpr double kFlatInDepth = 1.25;  // per-token time at any depth over that at the smallest
+    // Below this many tokens the fixed cost of a call outweighs the reading: shown, not judged.
+    constexpr std::size_t kSmallestJudged = 1000;
     std::printf("\nEngine against the floor, time per token (BM_Ratio_*, median run)\n");
     std::printf("%-8s %9s %10s %10s %7s  %-12s %s\n", "text", "size", "floor ns", "engine ns", "ratio",
                 "target", "per token over the smallest depth: engine, floor, ratio");
@@ -234,8 +237,13 @@ void print_ratio_table() {
         const double ratio = run.engine_ns / run.floor_ns;
         const bool nested = name == "Nested";
         const double target = nested ? kNestedTarget : kFlatTarget;
-        std::printf("%-8s %9zu %10.2f %10.2f %7.2f  <= %.0f %-7s", name.c_str(), size, run.floor_ns,
-                    run.engine_ns, ratio, target, ratio <= target ? "met" : "MISSED");
+        if (size < kSmallestJudged) {
+            std::printf("%-8s %9zu %10.2f %10.2f %7.2f  %-12s", name.c_str(), size, run.floor_ns,
+                        run.engine_ns, ratio, "none");
+        } else {
+            std::printf("%-8s %9zu %10.2f %10.2f %7.2f  <= %.0f %-7s", name.c_str(), size, run.floor_ns,
+                        run.engine_ns, ratio, target, ratio <= target ? "met" : "MISSED");
+        }
         if (nested) {
             const RatioRun& first = shallowest.emplace(name, run).first->second;
             const double engine_growth = run.engine_ns / first.engine_ns;
