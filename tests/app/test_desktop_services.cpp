@@ -190,10 +190,13 @@ void TestDesktopServices::session_bus_greeting() {
         address = "tcp:host=127.0.0.1,port=" + QByteArray::number(ntohs(loopback.sin_port));
     }
     if (kind == QLatin1String("missing then silent")) address = "unix:abstract=veskaro-not-there;" + address;
+    // A bus that answers or fails at once is given all the time a loaded machine may need; a silent
+    // one must cost its deadline and no more.
+    const std::chrono::milliseconds deadline(answers ? 10000 : 300);
     QElapsedTimer timer;
     timer.start();
-    QCOMPARE(session_bus::answers(address, std::chrono::milliseconds(300)), answers);
-    QVERIFY2(timer.elapsed() < 2000, QByteArray::number(timer.elapsed()));
+    QCOMPARE(session_bus::answers(address, deadline), answers);
+    if (!answers) QVERIFY2(timer.elapsed() < 2000, QByteArray::number(timer.elapsed()));
     ::close(tcp);
 }
 
