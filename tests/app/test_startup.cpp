@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform_messages.h"
 #include "startup.h"
 #ifdef VESKARO_X11
 #include "x11_desktop.h"
