@@ -10,6 +10,7 @@
 
 #include "gui.h"
 #include "keypad.h"
+#include "keypad_keys.h"
 #include "modal_catcher.h"
 #include "paste.h"
 #include "window_fixture.h"
@@ -46,8 +47,6 @@ class TestClipboard : public QObject {
 };
 
 namespace {
-
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 void copy(QWidget* window) { QTest::keySequence(window, QKeySequence(QKeySequence::Copy)); }
 void paste(QWidget* window) { QTest::keySequence(window, QKeySequence(QKeySequence::Paste)); }

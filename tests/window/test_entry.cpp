@@ -7,6 +7,7 @@
 #include "entry.h"
 #include "evaluation.h"
 #include "keypad.h"
+#include "keypad_keys.h"
 #include "paste.h"
 
 class TestEntry : public QObject {
@@ -25,15 +26,6 @@ class TestEntry : public QObject {
 };
 
 namespace {
-
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
-
-// The keypad key labelled `label`; a label of no key fails the test.
-const KeypadKey& key(const QString& label) {
-    const KeypadKey* found = entry::find_key(label);
-    if (!found) qFatal("no key is labelled %s", qPrintable(label));
-    return *found;
-}
 
 // A calculation showing `text`, as a finished result of "=" when `result` is true.
 void start(Calculation& calculation, const QString& text, bool result) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "gui.h"
+#include "keypad_keys.h"
 #include "modal_catcher.h"
 #include "window_fixture.h"
 
@@ -33,8 +34,6 @@ class TestEvaluate : public QObject {
 };
 
 namespace {
-
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // Expected second line of the error box when its wording is the engine's own choice.
 const QString kAnyMessage = QStringLiteral("<any message>");

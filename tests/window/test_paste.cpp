@@ -17,6 +17,7 @@
 #include "evaluation.h"
 #include "format.h"
 #include "infixtopost.h"
+#include "keypad_keys.h"
 #include "test_paste_reader.h"
 
 #ifndef VESKARO_PASTED_TEXTS
@@ -33,14 +34,6 @@ class TestPaste : public QObject {
 };
 
 namespace {
-
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
-
-const KeypadKey& key(const QString& label) {
-    const KeypadKey* found = entry::find_key(label);
-    if (!found) qFatal("no key is labelled %s", qPrintable(label));
-    return *found;
-}
 
 // A paste onto what `keys` (key labels apart by spaces) typed, then "=" as the text's trailing "="
 // or Enter would: the display after the paste and after "=", or the refusal's box text.
