@@ -70,12 +70,15 @@ std::shared_ptr<void> set_scale(const CommandLine& command) {
 #ifdef Q_OS_LINUX
 namespace {
 
+// The platforms asked for on Linux, whatever the environment said: Wayland first, X11 second.
+constexpr char kPlatforms[] = "wayland;xcb";
+
 // Whether X11 is named to Qt at once instead of after Wayland: when the command line names no
 // platform and no compositor's socket exists, so Qt's Wayland attempt could only fail. Loading
 // the Wayland plugin to find that out would cost about a sixth of the start.
 bool names_x11_at_once(const CommandLine& command) {
     return command.platform.isEmpty() &&
-           platform::to_start("wayland;xcb", command.display) == platform::Kind::x11;
+           platform::to_start(kPlatforms, command.display) == platform::Kind::x11;
 }
 
 }  // namespace
@@ -110,8 +113,7 @@ int run(int& argc, char** argv, Widgets widgets) {
     char x11_platform[] = "xcb";
     CommandLine starting = command;
 #ifdef Q_OS_LINUX
-    // Wayland first, X11 second, whatever the environment said.
-    qputenv("QT_QPA_PLATFORM", "wayland;xcb");
+    qputenv("QT_QPA_PLATFORM", kPlatforms);
     if (names_x11_at_once(command)) {
         // Qt reads its command line before the variable.
         qt_arguments.insert(qt_arguments.begin() + 1, {platform_option, x11_platform});
