@@ -114,46 +114,40 @@ start_xvfb
 "$build/veskaro" -platform xcb >"$work/program.log" 2>&1 &
 program_pid=$!
 window=$(find_window '^VESKARO v') || fail "silent clipboard owner: no window"
-"$silent_owner" CLIPBOARD >"$work/owner.out" 2>&1 &
-owner_pid=$!
-cleanup_steps+=("kill $owner_pid 2>/dev/null")
 owning() { [[ "$(head -n 1 "$work/owner.out")" == ready ]]; }
-poll "silent_owner to take the clipboard" owning
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-started=$(now_ms)
-type_keys ctrl+v
-box=$(find_window '^Paste$' 9) || fail "silent clipboard owner: no word within 9 s that nothing was pasted"
-frozen=$(($(now_ms) - started))
-echo "silent clipboard owner: Ctrl+V answered after $frozen ms"
-((frozen <= 8500)) || fail "silent clipboard owner: the paste froze the window for $frozen ms"
-xdotool windowfocus --sync "$box" 2>/dev/null || true
-type_keys Return
-poll "the box to close" window_gone '^Paste$'
-kill "$owner_pid"
-works "$window" "silent clipboard owner"
-
-# take_clipboard_late MS TEXT: an owner that answers each request MS milliseconds late.
-take_clipboard_late() {
-    "$silent_owner" --after "$1" "$2" CLIPBOARD >"$work/owner.out" 2>&1 &
+# take_clipboard [OPTION...]: silent_owner takes the clipboard, with those options; the window has
+# the focus again.
+take_clipboard() {
+    "$silent_owner" "$@" CLIPBOARD >"$work/owner.out" 2>&1 &
     owner_pid=$!
     cleanup_steps+=("kill $owner_pid 2>/dev/null")
     poll "silent_owner to take the clipboard" owning
     xdotool windowfocus --sync "$window" 2>/dev/null || true
 }
+# refused_within MS NAME SAID: Ctrl+V brings the box saying nothing was pasted within MS
+# milliseconds (SAID names the case in the log); the box is closed and the owner ended.
+refused_within() {
+    local limit=$1 name=$2 said=$3 started box frozen
+    started=$(now_ms)
+    type_keys ctrl+v
+    box=$(find_window '^Paste$' 9) || fail "$name: no word within 9 s that nothing was pasted"
+    frozen=$(($(now_ms) - started))
+    echo "$said: Ctrl+V answered after $frozen ms"
+    ((frozen <= limit)) || fail "$name: the paste froze the window for $frozen ms"
+    xdotool windowfocus --sync "$box" 2>/dev/null || true
+    type_keys Return
+    poll "the box to close" window_gone '^Paste$'
+    kill "$owner_pid"
+}
+take_clipboard
+refused_within 8500 "silent clipboard owner" "silent clipboard owner"
+works "$window" "silent clipboard owner"
+
 # Answering 3 s late, it would take 6 s for the formats and the text: it is asked once.
-take_clipboard_late 3000 "7*6"
-started=$(now_ms)
-type_keys ctrl+v
-box=$(find_window '^Paste$' 9) || fail "slow clipboard owner: no word within 9 s that nothing was pasted"
-frozen=$(($(now_ms) - started))
-echo "clipboard owner answering 3 s late: Ctrl+V answered after $frozen ms"
-((frozen <= 5500)) || fail "slow clipboard owner: the paste froze the window for $frozen ms"
-xdotool windowfocus --sync "$box" 2>/dev/null || true
-type_keys Return
-poll "the box to close" window_gone '^Paste$'
-kill "$owner_pid"
+take_clipboard --after 3000 "7*6"
+refused_within 5500 "slow clipboard owner" "clipboard owner answering 3 s late"
 # Answering 0.3 s late, its text is pasted.
-take_clipboard_late 300 "7*6"
+take_clipboard --after 300 "7*6"
 type_keys Escape ctrl+v Return
 result=$(copy_display ctrl+c)
 [[ "$result" == 42 ]] || fail "clipboard owner answering 0.3 s late: 7*6 pasted and evaluated shows '$result'"
