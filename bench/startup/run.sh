@@ -97,6 +97,10 @@ for dpi in 96 192; do
         done
     done
 
+    floor_ms=$(median 1 "$work/floor.txt")
+    floor_kib=$(median 2 "$work/floor.txt")
+    floor_cpu=$(median 3 "$work/floor.txt")
+    floor_frame=$(median 4 "$work/floor.txt")
     echo "At $dpi dpi: medians of $runs runs each (CPU ms: processor time of the process when its window was mapped)"
     printf '%-20s %5s %8s %7s %9s %7s %8s %7s %8s %7s\n' variant runs "map ms" "x floor" "frame ms" "x floor" \
         "CPU ms" "x floor" "RSS MiB" "x floor"
@@ -105,15 +109,14 @@ for dpi in 96 192; do
         count=$(wc -l <"$work/$name.txt")
         awk -v n="$name" -v r="$count" -v ms="$(median 1 "$work/$name.txt")" -v kib="$(median 2 "$work/$name.txt")" \
             -v cpu="$(median 3 "$work/$name.txt")" -v frame="$(median 4 "$work/$name.txt")" \
-            -v fms="$(median 1 "$work/floor.txt")" -v fkib="$(median 2 "$work/floor.txt")" \
-            -v fcpu="$(median 3 "$work/floor.txt")" -v fframe="$(median 4 "$work/floor.txt")" \
+            -v fms="$floor_ms" -v fkib="$floor_kib" -v fcpu="$floor_cpu" -v fframe="$floor_frame" \
             'BEGIN { printf "%-20s %5d %8.1f %7.2f %9.1f %7.2f %8.1f %7.2f %8.1f %7.2f\n",
                      n, r, ms, ms / fms, frame, frame / fframe, cpu, cpu / fcpu, kib / 1024, kib / fkib }'
         if ((count < runs)); then sort -u "$work/$name.log" | grep startup_launch >&2 || true; fi
     done
     awk -v frame="$(median 4 "$work/veskaro.txt")" -v kib="$(median 2 "$work/veskaro.txt")" \
-        -v sframe="$(median 4 "$work/styled-floor.txt")" -v fframe="$(median 4 "$work/floor.txt")" \
-        -v fkib="$(median 2 "$work/floor.txt")" -v dpi="$dpi" -v qt="$qt_version" 'BEGIN {
+        -v sframe="$(median 4 "$work/styled-floor.txt")" -v fframe="$floor_frame" -v fkib="$floor_kib" \
+        -v dpi="$dpi" -v qt="$qt_version" 'BEGIN {
         t = frame / fframe; m = kib / fkib; s = frame / sframe
         printf "summary: Qt %s at %d dpi, first frame: %.2fx the styled floor (target 1.10x) %s", qt, dpi, s,
             (s <= 1.1 ? "met" : "missed")
