@@ -2,6 +2,7 @@
 
 #include "entry.h"
 #include "evaluation.h"
+#include "messages.h"
 #include "paste.h"
 
 namespace {
@@ -18,7 +19,7 @@ Calculation::Outcome shown(Calculation::Outcome::Show show) {
 // The error box, titled as every failure's box is.
 Calculation::Outcome error_box(const QString& message) {
     Calculation::Outcome outcome = shown(Calculation::Outcome::Show::box);
-    outcome.title = QStringLiteral("Error");
+    outcome.title = message::error_title();
     outcome.message = message;
     return outcome;
 }
@@ -45,7 +46,7 @@ Calculation::Outcome Calculation::press(const KeypadKey& key) {
 
 Calculation::Outcome Calculation::evaluate() {
     const evaluation::Outcome evaluated = evaluation::evaluate(text_);
-    if (!evaluated.evaluated) return error_box(QStringLiteral("Invalid expression:\n") + evaluated.text);
+    if (!evaluated.evaluated) return error_box(message::invalid_expression(evaluated.text));
     text_ = evaluated.text;
     new_calculation = true;
     return shown(Outcome::Show::result);
@@ -67,7 +68,7 @@ Calculation::Outcome Calculation::paste(const QString& pasted, const QString& ow
     // Onto an expression, this window's own copy is typed as it was written ("3 √ 8" keeps its
     // degree); any other text is read as usually written.
     const pasted::Typed typed = pasted::type_onto(text_, pasted, new_calculation, own);
-    if (!typed.refusal.isEmpty()) return error_box(QStringLiteral("Cannot paste:\n") + typed.refusal);
+    if (!typed.refusal.isEmpty()) return error_box(message::cannot_paste(typed.refusal));
     new_calculation = typed.finished_result;
     text_ = typed.text;
     remember(before);

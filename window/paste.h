@@ -18,16 +18,13 @@ inline constexpr int kMaxLength = 10000;
 // The longest expression a paste may leave on the display.
 inline constexpr int kMaxExpressionLength = 20000;
 
-// Types `pasted` onto `text` so that the expression means what the text means as usually written
-// (see paste_reading.h): the text is read whole, look-alike characters, superscript powers and
-// vulgar fractions as their operators; it is written through the keyboard table and the entry rules,
-// with parentheses where this calculator would otherwise group it differently ("4*-2" as
-// "4 × ( -2 )", "ln5^2" as "ln ( 5 ^ 2 )"). A trailing "=" asks for evaluation. Refused, naming the
-// character: what cannot be read (a name, two decimal points, a column of numbers, digits split by
-// white space other than a thousands grouping), a number before "√" (a degree here, a factor as
-// usually written), what cannot be written so that it keeps its meaning, a text longer than
-// kMaxLength or one that would make the expression longer than kMaxExpressionLength.
-// `own_copy`: the text is this window's own copy, typed through the keys as it was written.
+// Types `pasted` onto `text` so that the expression means what the text means as ordinary
+// arithmetic (paste_grammar.h), together with what the display holds: the text is read whole and
+// written with the keys, with parentheses where this calculator would otherwise group it
+// differently. A result of "=" (`finished_result`) goes on under an operator and is replaced by
+// anything else. Refused, naming the character, when the text cannot be read, or cannot be
+// written so that it keeps its meaning. `own_copy`: the text is this window's own copy, typed
+// through the keys as it was written ("3 √ 8" keeps its degree).
 Typed type_onto(const QString& text, const QString& pasted, bool finished_result, bool own_copy = false);
 
 // True when `text` has the form of a display text: the keys' glyphs each followed by one space,

@@ -186,6 +186,8 @@ void TestClipboard::paste_types_data() {
     QTest::newRow("minus and parenthesis on empty") << "" << "-(2)" << "0 - ( 2 ) ";
     QTest::newRow("exponent number") << "" << "2.5e-07+1" << "2.5e-07 + 1";
     QTest::newRow("minus after times") << "" << "2*-3" << u("2 × ( -3 ) ");
+    QTest::newRow("double star") << "" << "2**3" << "2 ^ 3";
+    QTest::newRow("thousands comma before a point") << "" << "1,234.5" << "1234.5";
     QTest::newRow("minus after power") << "" << "2^-1" << "2 ^ ( -1 ) ";
     QTest::newRow("operator after factorial") << "" << "5!+3" << "( 5 ! ) + 3";
     QTest::newRow("two minus signs") << "" << u("1\u2212\u22122") << "1 - ( -2 ) ";
@@ -223,17 +225,15 @@ void TestClipboard::paste_refuses_data() {
     QTest::newRow("equals sign inside") << "" << "1=2" << QStringList{"\"=\"", "character 2"};
     QTest::newRow("dollar") << "" << "$5" << QStringList{"\"$\""};
     QTest::newRow("capital S, which Shift+S would type") << "" << "S9" << QStringList{"\"S\""};
-    QTest::newRow("e outside a number") << "" << "e" << QStringList{"\"e\""};
+    QTest::newRow("capital E outside a number") << "" << "E" << QStringList{"\"E\""};
     QTest::newRow("invisible character") << "" << QString("1") + QChar(0x7) << QStringList{"U+0007"};
     QTest::newRow("NUL") << "" << QString("5") + QChar(0) + "+3" << QStringList{"U+0000", "character 2"};
     QTest::newRow("character beyond the BMP") << "" << u("2+🌙") << QStringList{u("\"🌙\"")};
     QTest::newRow("too long") << "" << QString(pasted::kMaxLength + 1, '1') << QStringList{"10000"};
     QTest::newRow("expression too long") << "" << QString("s1+").repeated(3333) << QStringList{"20000"};
     QTest::newRow("nested too deep") << "" << QString("(s").repeated(4000) << QStringList{"200 deep"};
-    QTest::newRow("double star") << "" << "2**3" << QStringList{"character 3", "2^3"};
     QTest::newRow("thousands comma") << "" << "12,500*2" << QStringList{"character 3", "12,500"};
     QTest::newRow("thousands commas") << "" << "1,234,567" << QStringList{"character 2"};
-    QTest::newRow("thousands comma before a point") << "" << "1,234.5" << QStringList{"character 2"};
     QTest::newRow("number before a root") << "" << u("2√9") << QStringList{"character 2", "degree", "factor"};
     QTest::newRow("two decimal points") << "" << "1.2.3" << QStringList{"character 4", "1.2.3"};
     QTest::newRow("a column of numbers") << "" << "12\n4" << QStringList{"character 4", "column"};
@@ -380,7 +380,7 @@ void TestClipboard::undo_and_redo() {
     QCOMPARE(shown(), QString("7"));
     // A refused paste and a failed "=" are no steps.
     press("×");
-    set_clipboard("2**3");
+    set_clipboard("2+x");
     paste(window);
     press("=");
     QApplication::setActiveWindow(window);  // the error boxes took it
@@ -399,7 +399,8 @@ namespace {
 
 // The usual reading of a typed formula, independent of the calculator: + - * / % ^ ! ln ( ),
 // unary minus below "^" (-5^2 is -25), "^" grouping from the right, "!" binding first, "%" the
-// remainder of floored division, a product implied before "(" after a number or ")", "," and "."
+// remainder of floored division, "**" a power, a product implied before "(" or "ln(" after a
+// number or ")", "," and "."
 // both decimal points, "−" a minus. No value for a malformed text or a failing operation.
 class Reading {
   public:
@@ -436,13 +437,15 @@ class Reading {
         std::optional<double> v = unary();
         while (v) {
             QChar op;
-            if (take('*'))
+            if (s_.mid(at_).startsWith("**"))
+                break;  // a power
+            else if (take('*'))
                 op = '*';
             else if (take('/'))
                 op = '/';
             else if (take('%'))
                 op = '%';
-            else if (at_ < s_.size() && s_.at(at_) == '(')
+            else if (at_ < s_.size() && (s_.at(at_) == '(' || s_.mid(at_).startsWith("ln(")))
                 op = '(';  // implied product
             else
                 break;
@@ -462,7 +465,12 @@ class Reading {
     }
     std::optional<double> power() {
         const auto base = postfix();
-        if (!base || !take('^')) return base;
+        if (!base) return base;
+        if (s_.mid(at_).startsWith("**")) {
+            at_ += 2;  // "**" is "^"
+        } else if (!take('^')) {
+            return base;
+        }
         const auto exponent = unary();
         if (!exponent) return std::nullopt;
         const double v = std::pow(*base, *exponent);

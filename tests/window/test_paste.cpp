@@ -1,28 +1,10 @@
 // Pasted text as people write it: taken only with the value it has in ordinary arithmetic, or
-// refused at once, naming the place. The property test reads every random text with a reader of
-// its own, which shares nothing with the program.
-#include <QRandomGenerator>
+// refused at once, naming the place. (test_paste_trees pastes texts generated from expression
+// trees.)
 #include <QtTest>
-#include <charconv>
-#include <cmath>
-#include <cstdint>
-#include <cstring>
-#include <functional>
-#include <optional>
-#include <string>
-#include <vector>
 
 #include "calculation.h"
-#include "entry.h"
-#include "evaluation.h"
-#include "format.h"
-#include "infixtopost.h"
 #include "keypad_keys.h"
-#include "test_paste_reader.h"
-
-#ifndef VESKARO_PASTED_TEXTS
-#define VESKARO_PASTED_TEXTS 100000
-#endif
 
 class TestPaste : public QObject {
     Q_OBJECT
@@ -30,7 +12,8 @@ class TestPaste : public QObject {
   private slots:
     void pasted_texts_data();
     void pasted_texts();
-    void random_texts_keep_their_value();
+    void grammar_and_numbers_data();
+    void grammar_and_numbers();
 };
 
 namespace {
@@ -81,8 +64,7 @@ void TestPaste::pasted_texts_data() {
         << "" << "7 8" << "" << "" << QStringList{"character 3", "\"7 8\""};
     // Once failing only at "=".
     QTest::newRow("two points") << "" << "2.5.1" << "" << "" << QStringList{"character 4", "2.5.1"};
-    QTest::newRow("point and comma") << "" << "2.000,75" << "" << ""
-                                     << QStringList{"character 6", "2.000,75"};
+    QTest::newRow("thousands point, decimal comma") << "" << "2.000,75" << "2000.75" << "2000.75" << none;
     QTest::newRow("a column of prices")
         << "" << "12.99\n4.50" << "" << "" << QStringList{"character 7", "column"};
     // Once refused, though they mean one number.
@@ -107,10 +89,9 @@ void TestPaste::pasted_texts_data() {
         << "" << "-5^2%3" << "( - ( 5 ^ 2 ) ) % 3" << "2" << none;
     QTest::newRow("factorial before an operator") << "" << "3!^2+1" << "( 3 ! ) ^ 2 + 1" << "37" << none;
     QTest::newRow("product before root") << "" << u("3*√4") << u("3 × 2 √ 4") << "6" << none;
-    QTest::newRow("a constant") << "" << "2*pi" << "" << ""
-                                << QStringList{"character 3", "\"pi\"", "constants"};
     QTest::newRow("a unit") << "" << "5 km" << "" << "" << QStringList{"character 3", "\"km\""};
-    QTest::newRow("ln after a number") << "" << "5ln" << "" << "" << QStringList{"character 2", "ln(5)"};
+    QTest::newRow("ln after a number, without its operand")
+        << "" << "5ln" << "" << "" << QStringList{"character 2", "\"ln\"", "parentheses"};
     QTest::newRow("equals inside") << "" << "1=2" << "" << "" << QStringList{"character 2", "\"=\""};
     QTest::newRow("parenthesis without its opening") << "" << "2)" << "" << "" << QStringList{"character 2"};
     // On a display that holds something: the text keeps its meaning with what is there.
@@ -126,13 +107,68 @@ void TestPaste::pasted_texts_data() {
     QTest::newRow("root after a number")
         << "3" << u("√4") << "3" << "" << QStringList{"character 1", "degree"};
     QTest::newRow("second point") << "1 . 2" << "3.4" << "1.2" << "" << QStringList{"character 2", "1.23.4"};
-    QTest::newRow("power inside ln's group")
-        << "ln ( 2" << "+3)^2" << "ln ( 2" << "" << QStringList{"character 1"};
+    QTest::newRow("power after ln's group") << "ln ( 2" << "+3)^2" << "ln ( 2 + 3 ) ^ 2" << "2.590290394" << none;
     QTest::newRow("digits going on") << "1 2" << "3!+1" << "12" << "" << QStringList{"character 1"};
     QTest::newRow("digits and an operator") << "1 2" << "3+1" << "123 + 1" << "124" << none;
     QTest::newRow("result continued") << "1 + 2 =" << "*7" << u("3 × 7") << "21" << none;
     QTest::newRow("result replaced") << "1 + 2 =" << "7-1" << "7 - 1" << "6" << none;
 }
+
+// Each shape of the grammar and each way of writing a number, as a first paste.
+void TestPaste::grammar_and_numbers_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QStringList>("named");
+
+    const QStringList none;
+    // A parenthesized argument is the whole argument: what follows applies to the function's value.
+    QTest::newRow("ln(3)^2") << "" << "ln(3)^2" << "ln ( 3 ) ^ 2" << "1.2069489608" << none;
+    QTest::newRow("ln(12) squared") << "" << u("ln(12)²") << "ln ( 12 ) ^ 2" << "6.1747610582" << none;
+    QTest::newRow("ln(1)!") << "" << "ln(1)!" << "ln ( 1 ) ! " << "1" << none;
+    QTest::newRow("root(4)!") << "" << u("√(4)!") << u("2 √ ( 4 ) ! ") << "2" << none;
+    QTest::newRow("a bare argument takes its power") << "" << "ln5^2" << "ln ( 5 ^ 2 ) " << "3.2188758249" << none;
+    QTest::newRow("ln after plus") << "" << "3+ln5" << "3 + ( ln 5 ) " << "4.6094379124" << none;
+    QTest::newRow("ln after times") << "" << "2*ln(5)" << u("2 × ( ln ( 5 ) ) ") << "3.2188758249" << none;
+    QTest::newRow("ln after division") << "" << "10/ln2" << u("10 ÷ ( ln 2 ) ") << "14.4269504089" << none;
+    QTest::newRow("ln multiplied") << "" << "2ln(5)" << u("2 × ( ln ( 5 ) ) ") << "3.2188758249" << none;
+    QTest::newRow("double factorial")
+        << "" << "4!!" << "" << "" << QStringList{"character 3", "double factorial", "(5!)!"};
+    QTest::newRow("factorial of a factorial") << "" << "(3!)!" << "( 3 ! ) ! " << "720" << none;
+    QTest::newRow("minus before a power") << "" << "-2^2" << "0 - ( 2 ^ 2 ) " << "-4" << none;
+    QTest::newRow("negative exponent") << "" << "2^-1" << "2 ^ ( -1 ) " << "0.5" << none;
+    QTest::newRow("powers from the right") << "" << "2^3^2" << "2 ^ 3 ^ 2" << "512" << none;
+    QTest::newRow("implicit product") << "" << "2(3+4)" << u("2 × ( 3 + 4 ) ") << "14" << none;
+    QTest::newRow("pi multiplied") << "" << u("2π") << u("2 × 3.141592653589793") << "6.2831853072" << none;
+    QTest::newRow("pi spelt") << "" << "2*pi" << u("2 × 3.141592653589793") << "6.2831853072" << none;
+    QTest::newRow("Euler's e") << "" << "e" << "2.718281828459045" << "2.7182818285" << none;
+    QTest::newRow("mod") << "" << "7 mod 3" << "7 % 3" << "1" << none;
+    QTest::newRow("double star") << "" << "2**3" << "2 ^ 3" << "8" << none;
+    QTest::newRow("spreadsheet formula") << "" << "=4*5" << u("4 × 5") << "20" << none;
+    QTest::newRow("x between numbers") << "" << "4 x 5" << u("4 × 5") << "20" << none;
+    QTest::newRow("hexadecimal") << "" << "0xFF+1" << "255 + 1" << "256" << none;
+    QTest::newRow("binary") << "" << "0b101" << "5" << "5" << none;
+    QTest::newRow("comma thousands, decimal point") << "" << "1,234.5" << "1234.5" << "1234.5" << none;
+    QTest::newRow("point thousands, decimal comma") << "" << "1.234,5" << "1234.5" << "1234.5" << none;
+    QTest::newRow("apostrophes") << "" << "1'234'567" << "1234567" << "1234567" << none;
+    QTest::newRow("thin spaces") << "" << u("1\u2009234\u2009567") << "1234567" << "1234567" << none;
+    QTest::newRow("underscores") << "" << "1_000_000" << "1000000" << "1000000" << none;
+    QTest::newRow("fullwidth") << "" << u("１２×３") << u("12 × 3") << "36" << none;
+    QTest::newRow("Arabic-Indic digits") << "" << u("٧+٨") << "7 + 8" << "15" << none;
+    // Refused at once: a number cut in the middle, or going on from the display's into no number.
+    QTest::newRow("point before an exponent") << "" << ".e20" << "" << "" << QStringList{"character 2", ".e20"};
+    QTest::newRow("exponent without digits") << "" << "1e" << "" << "" << QStringList{"character 2", "1e"};
+    QTest::newRow("x in no product") << "" << "2x" << "" << "" << QStringList{"character 2", "\"x\""};
+    QTest::newRow("shortened exponent continued")
+        << "1 ÷ 1 0 0 0 0 0 = DEL" << ".5" << "1e-0" << "" << QStringList{"character 1", "1e-0.5"};
+    QTest::newRow("shortened exponent completed") << "1 ÷ 1 0 0 0 0 0 = DEL" << "5" << "1e-05" << "1e-05" << none;
+    // An unfinished text may still be pasted to be continued.
+    QTest::newRow("ending in an operator") << "" << "2+" << "2 + " << "" << none;
+    QTest::newRow("ending in an open parenthesis") << "" << "2*(" << u("2 × ( ") << "" << none;
+}
+
+void TestPaste::grammar_and_numbers() { pasted_texts(); }
 
 void TestPaste::pasted_texts() {
     QFETCH(QString, keys);
@@ -144,163 +180,12 @@ void TestPaste::pasted_texts() {
     if (named.isEmpty()) {
         QVERIFY2(pasted.refusal.isEmpty(), qPrintable(pasted.refusal));
         QCOMPARE(pasted.display, display);
-        QCOMPARE(pasted.result, result);
+        if (!result.isEmpty()) QCOMPARE(pasted.result, result);  // empty: an unfinished text
         return;
     }
     QVERIFY2(pasted.refusal.startsWith("Cannot paste:\nat character "), qPrintable(pasted.display));
     for (const QString& part : named) QVERIFY2(pasted.refusal.contains(part), qPrintable(pasted.refusal));
     QCOMPARE(pasted.display, display);
-}
-
-// Random texts mixing prefix and postfix operators, numbers before "√", signs after operators,
-// look-alike characters, white space and line breaks: whatever a paste takes, "=" gives the value
-// the reader finds, bit for bit, or both fail.
-void TestPaste::random_texts_keep_their_value() {
-    const char* const pieces[] = {"0",
-                                  "1",
-                                  "2",
-                                  "3",
-                                  "7",
-                                  "12",
-                                  "0.5",
-                                  "2.5",
-                                  "100",
-                                  "1,5",
-                                  "12,500",
-                                  "1 000",
-                                  "7 8",
-                                  "2.5.1",
-                                  "2.5E2",
-                                  "1e3",
-                                  "\xC2\xBE",
-                                  "\xC2\xBD",
-                                  "+",
-                                  "-",
-                                  "-",
-                                  "*",
-                                  "/",
-                                  "%",
-                                  "^",
-                                  "^",
-                                  "!",
-                                  "!",
-                                  "\xC3\x97",
-                                  "\xC3\xB7",
-                                  "\xC2\xB7",
-                                  "\xE2\x88\x97",
-                                  "\xE2\x80\x93",
-                                  "\xE2\x88\x92",
-                                  "**",
-                                  "ln",
-                                  "ln",
-                                  "\xE2\x88\x9A",
-                                  "\xE2\x88\x9A",
-                                  "sqrt",
-                                  "(",
-                                  "(",
-                                  "(",
-                                  ")",
-                                  ")",
-                                  ")",
-                                  "\xC2\xB2",
-                                  "\xC2\xB3",
-                                  "\xE2\x81\xBB\xC2\xB9",
-                                  " ",
-                                  " ",
-                                  "\n",
-                                  "\t",
-                                  "pi",
-                                  "--"};
-    const int kinds = int(sizeof pieces / sizeof *pieces);
-    QRandomGenerator random(31);
-    // Half the texts are expressions: operands (numbers, groups) with prefix and postfix operators,
-    // between operators, with white space here and there; the other half are pieces at random.
-    const QStringList numbers = {"0",   "1",         "2",         "3",         "7",     "12",
-                                 "0.5", "2.5",       "100",       "1,5",       "1 000", "2.5E2",
-                                 "1e3", u("\u00BE"), u("\u00BD"), u("3\u00BD")};
-    const QStringList prefixes = {"",     "",   "",          "-",         "-",          "ln",  u("\u221A"),
-                                  "sqrt", "--", u("\u2212"), u("\u2013"), u("-\u221A"), "ln-", "+"};
-    const QStringList postfixes = {"", "", "", "!", u("\u00B2"), "^2", "^-1", u("\u207B\u00B9"), "!!", "^3!"};
-    const QStringList operators = {
-        "+",         "-",         "*",         "/",  "%",  "^",  u("\u00D7"), u("\u00F7"), u("\u00B7"),
-        u("\u2217"), u("\u2013"), u("\u2212"), "*-", "^-", "--", "- -",       "%-",        "("};
-    const QStringList blanks = {"", "", "", "", " ", "\n", "\t"};
-    const auto pick = [&random](const QStringList& list) { return list.at(random.bounded(list.size())); };
-    std::function<QString(int)> expression;
-    const auto operand = [&](int depth) {
-        QString core =
-            depth < 3 && random.bounded(4) == 0 ? '(' + expression(depth + 1) + ')' : pick(numbers);
-        if (random.bounded(10) == 0) core = pick(numbers) + u("\u221A") + core;  // a number before a root
-        return pick(prefixes) + core + pick(postfixes);
-    };
-    expression = [&](int depth) {
-        QString text = operand(depth);
-        for (int count = random.bounded(4); count > 0; --count)
-            text += pick(blanks) + pick(operators) + pick(blanks) + operand(depth);
-        return text;
-    };
-    int taken = 0, refused = 0, valued = 0, failing = 0, unfinished = 0, zero_signs = 0, wrong = 0;
-    QStringList examples;  // the first texts given another meaning
-    const auto mismatch = [&](const QString& what) {
-        if (++wrong <= 8) examples << what;
-    };
-    for (int run = 0; run < VESKARO_PASTED_TEXTS; ++run) {
-        QString text;
-        if (run % 2 == 0) {
-            text = expression(0);
-        } else {
-            for (int count = random.bounded(1, 12); count > 0; --count)
-                text += u(pieces[random.bounded(kinds)]);
-        }
-        if (random.bounded(4) == 0) text += '=';
-        if (entry::is_blank(text)) continue;
-        Calculation calculation;
-        const Calculation::Outcome pasted = calculation.paste(text, QString());
-        if (pasted.show == Calculation::Outcome::Show::box) {
-            ++refused;
-            continue;
-        }
-        ++taken;
-        const QString display = calculation.text();
-        const reader::Reading meant = reader::read(text.toStdU32String());
-        const Calculation::Outcome evaluated = calculation.press(key("="));
-        const bool failed = evaluated.show != Calculation::Outcome::Show::result;
-        const QString what = text + " -> " + display + " -> " +
-                             (failed ? evaluated.message : calculation.text()) +
-                             " ; read: " + QString::fromStdString(meant.what);
-        if (meant.kind == reader::Reading::no_reading) {
-            mismatch("taken without a reading: " + what);
-        } else if (meant.kind == reader::Reading::unfinished) {
-            ++unfinished;
-            if (!failed) mismatch(what);
-        } else if (meant.kind == reader::Reading::fails) {
-            ++failing;
-            if (!failed) mismatch(what);
-        } else if (failed) {
-            ++valued;
-            mismatch(what);
-        } else {
-            ++valued;
-            // The value this calculator computes from the display, beside the reader's.
-            const double computed =
-                infixtopost::eval_postfix(infixtopost::InfixToPostFix(evaluation::to_engine_tokens(display)));
-            std::uint64_t bits = 0, meant_bits = 0;
-            std::memcpy(&bits, &computed, sizeof bits);
-            std::memcpy(&meant_bits, &meant.value, sizeof bits);
-            if (bits != meant_bits && computed == 0 && meant.value == 0) {
-                ++zero_signs;  // 0 - 0 beside -0: both show 0
-            } else if (bits != meant_bits ||
-                       calculation.text() != QString::fromStdString(format::result_text(meant.value))) {
-                mismatch(what + " ; meant " + QString::fromStdString(format::result_text(meant.value)));
-            }
-        }
-    }
-    qInfo(
-        "%d random texts: %d taken (%d with a value, %d failing at \"=\" as read, %d unfinished), %d "
-        "refused; %d taken with another meaning; %d zeros of another sign",
-        VESKARO_PASTED_TEXTS, taken, valued, failing, unfinished, refused, wrong, zero_signs);
-    QVERIFY2(wrong == 0, qPrintable(examples.join('\n')));
-    QVERIFY(valued > VESKARO_PASTED_TEXTS / 20);
 }
 
 QTEST_APPLESS_MAIN(TestPaste)
