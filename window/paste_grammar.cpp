@@ -268,7 +268,10 @@ class Writer {
                         // A free minus opening the chain subtracts from zero: before "×", "÷" or "%" it
                         // must be the operand's own.
                         const bool multiplied = n.ops[1] < 0 || (t[n.ops[1]].sym != Sym::plus && t[n.ops[1]].sym != Sym::minus);
-                        if (multiplied && node(kid).kind == NodeKind::negate && !glued(node(kid))) {
+                        int signed_kid = kid;  // "+-3": the plus types nothing, the minus is free
+                        while (node(signed_kid).kind == NodeKind::plus && node(signed_kid).op >= from)
+                            signed_kid = node(signed_kid).kids[0];
+                        if (multiplied && node(signed_kid).kind == NodeKind::negate && !glued(node(signed_kid))) {
                             wrap(kid);
                         } else {
                             write(kid, false, opening);

@@ -537,14 +537,15 @@ class Generator {
             }
             case Kind::implicit_product: {
                 // Written without a sign only before a parenthesis, a function or a constant, and
-                // never gluing letters into another word ("2e" is a number's start).
+                // never gluing letters into another word ("2e" is a number's start, whatever the
+                // digits' script: "١٣e" too).
                 const std::string left = print(*node.left, product_level, Tail::implicit);
                 std::string right = print(*node.right, signed_level, tail);
                 const bool fits = opens(right) || starts_with(right, "\u03C0") || starts_with(right, "ln") ||
                                   starts_with(right, "pi") || starts_with(right, "e");
                 const bool glued =
                     ascii_letter(right.front()) &&
-                    (ascii_letter(left.back()) || (right.front() == 'e' && ascii_digit(left.back())));
+                    (ascii_letter(left.back()) || (right.front() == 'e' && left.back() != ')'));
                 if (!fits || glued) right = parenthesized(*node.right);
                 return left + right;
             }
