@@ -107,7 +107,7 @@ rows=(
     $'12\n4|refused'
     '7 8|refused'
     '2.5.1|refused'
-    '2.000,75|refused'
+    '2.000,75|2000.75'
     $'12.99\n4.50|refused'
     '4*-2|-8'
     '3--1|4'
@@ -120,6 +120,36 @@ rows=(
     '3²|9'
     '¾|0.75'
     'sqrt(9)|3'
+    'ln(3)^2|1.2069489608'
+    'ln(12)²|6.1747610582'
+    'ln(1)!|1'
+    '√(4)!|2'
+    '3+ln5|4.6094379124'
+    '2*ln(5)|3.2188758249'
+    '10/ln2|14.4269504089'
+    '4!!|refused'
+    '.e20|refused'
+    '1e|refused'
+    '1,234.5|1234.5'
+    '1.234,5|1234.5'
+    "1'234'567|1234567"
+    $'1\u2009234\u00A0567|1234567'
+    '１２×３|36'
+    '٧+٨|15'
+    '4 x 5|20'
+    '0x10|16'
+    '0b101|5'
+    '2**3|8'
+    '=4*5|20'
+    '7 mod 3|1'
+    '2π|6.2831853072'
+    'pi|3.1415926536'
+    'e|2.7182818285'
+    '1_000_000|1000000'
+    '-2^2|-4'
+    '2^-1|0.5'
+    '2^3^2|512'
+    '2(3+4)|14'
 )
 for row in "${rows[@]}"; do
     text=${row%%|*} value=${row#*|}
@@ -146,13 +176,20 @@ expect_refusal "a paste of '2+x'"
 expect_display "7"
 
 # Texts without one reading are refused and change nothing.
-for text in "2**3" "12,500*2"; do
+for text in "4!!" "12,500*2"; do
     type_keys Escape 7
     set_clipboard "$text"
     type_keys ctrl+v
     expect_refusal "a paste of '$text'"
     expect_display "7"
 done
+# A number on the display is not continued into no number: the result 1e-05 shortened to 1e-0.
+type_keys Escape 1 slash 1 0 0 0 0 0 Return BackSpace
+expect_display "1e-0"
+set_clipboard ".5"
+type_keys ctrl+v
+expect_refusal "a paste of '.5' after '1e-0'"
+expect_display "1e-0"
 # -5^2 opening an expression (here after "("): -(5^2), as usually written.
 type_keys Escape parenleft
 set_clipboard "-5^2"
