@@ -56,11 +56,11 @@ constexpr bool is_group_apostrophe(char32_t c) { return c == '\'' || c == 0x2019
 struct Written {
     enum class Problem {
         none,
-        no_digit,          // "." alone
-        separators,        // "2.5.1", "1,2.3,4": no reading as one number
-        ambiguous_comma,   // "12,500": thousands or a decimal comma
-        cut,               // "1e", ".e20": cut in the middle
-        too_large,         // a hexadecimal or binary integer beyond the doubles
+        no_digit,         // "." alone
+        separators,       // "2.5.1", "1,2.3,4": no reading as one number
+        ambiguous_comma,  // "12,500": thousands or a decimal comma
+        cut,              // "1e", ".e20": cut in the middle
+        too_large,        // a hexadecimal or binary integer beyond the doubles
     };
     std::size_t end = 0;  // where the number ends in the text; at the start when none starts there
     std::string text;     // the engine's numeral: digits, one ".", "e" and the exponent
@@ -81,11 +81,12 @@ constexpr int hex_value(char32_t c) {
 // empty when it lies beyond the doubles.
 inline std::string integer_from_hex(const std::string& digits) {
     double value = 0;
-    const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value,
-                                           std::chars_format::hex);
+    const auto [ptr, ec] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::hex);
     if (ec != std::errc() || ptr != digits.data() + digits.size()) return std::string();
     std::array<char, 320> out{};
-    const auto written = std::to_chars(out.data(), out.data() + out.size(), value, std::chars_format::fixed, 0);
+    const auto written =
+        std::to_chars(out.data(), out.data() + out.size(), value, std::chars_format::fixed, 0);
     return std::string(out.data(), written.ptr);
 }
 
@@ -136,8 +137,8 @@ Written read_written(const Char* text, std::size_t size, std::size_t at) {
     std::string mantissa;               // digits, "." and "," as written
     std::vector<std::size_t> marks_at;  // where each "." and "," stands in the text
     std::size_t end = at;
-    std::size_t group = 0;    // digits since the last mark or the start
-    bool grouped = false;     // white space, an apostrophe or an underscore grouped digits
+    std::size_t group = 0;  // digits since the last mark or the start
+    bool grouped = false;   // white space, an apostrophe or an underscore grouped digits
     const auto three_digits_follow = [&](std::size_t i) {
         return is_digit(c(i)) && is_digit(c(i + 1)) && is_digit(c(i + 2)) && !is_digit(c(i + 3));
     };
@@ -153,7 +154,8 @@ Written read_written(const Char* text, std::size_t size, std::size_t at) {
         } else if (ch == '_' && group > 0 && is_digit(c(end + 1))) {
             grouped = true;  // single underscores between digits, as the engine reads them
         } else if ((is_group_space(ch) || is_group_apostrophe(ch)) && group > 0 && group <= 3 &&
-                   marks_at.empty() && (grouped || group == mantissa.size()) && three_digits_follow(end + 1)) {
+                   marks_at.empty() && (grouped || group == mantissa.size()) &&
+                   three_digits_follow(end + 1)) {
             grouped = true;  // "12 345", "1'234'567": one to three digits, then groups of three
             group = 0;
         } else {
@@ -205,7 +207,8 @@ Written read_written(const Char* text, std::size_t size, std::size_t at) {
     } else if (commas == 1) {
         // "12,500" is twelve thousand five hundred or twelve and a half; "1,5" is one and a half.
         const std::size_t comma = mantissa.find(',');
-        if (!grouped && groups_thousands(comma)) return fail(Written::Problem::ambiguous_comma, marks_at.front());
+        if (!grouped && groups_thousands(comma))
+            return fail(Written::Problem::ambiguous_comma, marks_at.front());
         mantissa[comma] = '.';
     }
     if (mantissa.find_first_of("0123456789") == std::string::npos) {

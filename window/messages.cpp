@@ -13,9 +13,10 @@ QString at_character(int character, const QString& why) {
 QString cannot_paste(const QString& why) { return QStringLiteral("Cannot paste:\n") + why; }
 
 QString no_key(const QString& name) {
-    return name + QStringLiteral(
-                      " is no key of the calculator. It knows no names or units; it reads numbers, \u03C0 and e, "
-                      "+ - * / % ^ ! \u221A ln mod and parentheses.");
+    return name +
+           QStringLiteral(
+               " is no key of the calculator. It knows no names or units; it reads numbers, \u03C0 and e, "
+               "+ - * / % ^ ! \u221A ln mod and parentheses.");
 }
 
 QString equals_inside() {
@@ -26,13 +27,16 @@ QString equals_inside() {
 QString superscript_sign() { return QStringLiteral("a superscript sign needs its digits."); }
 
 QString after_superscript(QChar after, const QString& power) {
-    return QStringLiteral("\"%1\" after the power \"%2\" has no one reading; write the power with \"^\" and "
-                          "parentheses.")
+    return QStringLiteral(
+               "\"%1\" after the power \"%2\" has no one reading; write the power with \"^\" and "
+               "parentheses.")
         .arg(after)
         .arg(power);
 }
 
-QString no_digit(const QString& number) { return QStringLiteral("\"%1\" is no number: it has no digit.").arg(number); }
+QString no_digit(const QString& number) {
+    return QStringLiteral("\"%1\" is no number: it has no digit.").arg(number);
+}
 
 QString separators(const QString& number) {
     return QStringLiteral(
@@ -49,8 +53,9 @@ QString thousands_comma(const QString& number) {
 }
 
 QString cut_number(const QString& number) {
-    return QStringLiteral("\"%1\" is a number cut short: an exponent needs its digits (2.5e3), a point "
-                          "its digits before the exponent.")
+    return QStringLiteral(
+               "\"%1\" is a number cut short: an exponent needs its digits (2.5e3), a point "
+               "its digits before the exponent.")
         .arg(number);
 }
 
@@ -59,26 +64,30 @@ QString integer_too_large(const QString& number) {
 }
 
 QString space_after_display_number(const QString& display_number) {
-    return QStringLiteral("white space splits the digits of the display's \"%1\" from the text's; write the "
-                          "number without it.")
+    return QStringLiteral(
+               "white space splits the digits of the display's \"%1\" from the text's; write the "
+               "number without it.")
         .arg(display_number);
 }
 
 QString continues_into_no_number(const QString& display_number, const QString& together) {
-    return QStringLiteral("the text would go on from the display's \"%1\" to \"%2\", which is no number; "
-                          "begin it with an operator, or clear the display first.")
+    return QStringLiteral(
+               "the text would go on from the display's \"%1\" to \"%2\", which is no number; "
+               "begin it with an operator, or clear the display first.")
         .arg(display_number, together);
 }
 
 QString column(const QString& number) {
-    return QStringLiteral("a column of numbers is no number: \"%1\" and the number on the next line have no "
-                          "operator between them.")
+    return QStringLiteral(
+               "a column of numbers is no number: \"%1\" and the number on the next line have no "
+               "operator between them.")
         .arg(number);
 }
 
 QString split_digits(const QString& digits) {
-    return QStringLiteral("white space splits the digits of \"%1\"; it groups thousands only in threes "
-                          "(12 345); write the number without it, or put an operator between two numbers.")
+    return QStringLiteral(
+               "white space splits the digits of \"%1\"; it groups thousands only in threes "
+               "(12 345); write the number without it, or put an operator between two numbers.")
         .arg(digits);
 }
 
@@ -87,12 +96,14 @@ QString unmatched_close() { return QStringLiteral("\")\" has no \"(\" to close."
 QString cannot_stand(const QString& token) { return QStringLiteral("\"%1\" cannot stand here.").arg(token); }
 
 QString too_deep(int depth) {
-    return QStringLiteral("the text nests parentheses, powers and prefix operators more than %1 deep.").arg(depth);
+    return QStringLiteral("the text nests parentheses, powers and prefix operators more than %1 deep.")
+        .arg(depth);
 }
 
 QString double_factorial() {
-    return QStringLiteral("\"!!\" has two readings: the double factorial (5!! is 5\u00D73\u00D71) or a factorial "
-                          "of a factorial; write (5!)! for the second.");
+    return QStringLiteral(
+        "\"!!\" has two readings: the double factorial (5!! is 5\u00D73\u00D71) or a factorial "
+        "of a factorial; write (5!)! for the second.");
 }
 
 QString missing_operator(const QString& operand) {
@@ -100,9 +111,10 @@ QString missing_operator(const QString& operand) {
 }
 
 QString number_before_root(const QString& operand) {
-    return QStringLiteral("\"%1\u221A\" has two readings: this calculator takes %1 as the root's degree "
-                          "(%1\u221A8 is the %1th root of 8), usual writing as a factor (%1\u00D7\u221A8); "
-                          "write %1*\u221A for the product.")
+    return QStringLiteral(
+               "\"%1\u221A\" has two readings: this calculator takes %1 as the root's degree "
+               "(%1\u221A8 is the %1th root of 8), usual writing as a factor (%1\u00D7\u221A8); "
+               "write %1*\u221A for the product.")
         .arg(operand);
 }
 
@@ -115,33 +127,38 @@ QString no_operand_before(const QString& token) {
 }
 
 QString sign_after_function(const QString& function) {
-    return QStringLiteral("\"%1\" takes a number or a group right after it; for a negative operand write "
-                          "%1(-5).")
+    return QStringLiteral(
+               "\"%1\" takes a number or a group right after it; for a negative operand write "
+               "%1(-5).")
         .arg(function);
 }
 
 QString display_unreadable(const QString& token) {
-    return QStringLiteral("the display's expression cannot be read as usually written (at \"%1\"), so the "
-                          "text's meaning after it cannot be kept; clear the display first, or go on with "
-                          "the keys.")
+    return QStringLiteral(
+               "the display's expression cannot be read as usually written (at \"%1\"), so the "
+               "text's meaning after it cannot be kept; clear the display first, or go on with "
+               "the keys.")
         .arg(token);
 }
 
 QString display_otherwise(const QString& displayed) {
-    return QStringLiteral("this calculator would read the text with the display's \"%1\" otherwise than it is "
-                          "usually written; paste the whole expression onto an empty display, or type it.")
+    return QStringLiteral(
+               "this calculator would read the text with the display's \"%1\" otherwise than it is "
+               "usually written; paste the whole expression onto an empty display, or type it.")
         .arg(displayed);
 }
 
 QString unfinished_operand(const QString& op) {
-    return QStringLiteral("the text ends before \"%1\" has its operand, and it needs parentheses to keep its "
-                          "meaning here; paste it whole.")
+    return QStringLiteral(
+               "the text ends before \"%1\" has its operand, and it needs parentheses to keep its "
+               "meaning here; paste it whole.")
         .arg(op);
 }
 
 QString would_replace(const QString& glyph, const QString& replaced) {
-    return QStringLiteral("\"%1\" would replace the \"%2\" before it, as typing does; write one operator "
-                          "between two operands.")
+    return QStringLiteral(
+               "\"%1\" would replace the \"%2\" before it, as typing does; write one operator "
+               "between two operands.")
         .arg(glyph, replaced);
 }
 

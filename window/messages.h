@@ -8,7 +8,7 @@ namespace message {
 
 QString error_title();
 QString invalid_expression(const QString& why);  // "=" failed: the engine's or the formatter's message
-QString cannot_paste(const QString& why);          // a refused paste
+QString cannot_paste(const QString& why);        // a refused paste
 QString at_character(int character, const QString& why);  // where it stopped, counted from 1
 
 // Characters and words.

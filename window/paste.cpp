@@ -19,7 +19,8 @@ Typed refused(const QString& text, bool finished_result, const QString& why) {
 // The key whose glyph stands at `at` in `text` ("×", "ln"); null when none does.
 const KeypadKey* glyph_key(const QString& text, int at) {
     for (const KeypadKey& key : kKeypad) {
-        if (entry::writes_glyph(key.kind) && QStringView(text).mid(at).startsWith(entry::symbol(key))) return &key;
+        if (entry::writes_glyph(key.kind) && QStringView(text).mid(at).startsWith(entry::symbol(key)))
+            return &key;
     }
     return nullptr;
 }
@@ -34,26 +35,31 @@ Typed type_as_written(const QString& text, const QString& pasted, bool finished_
             ++at;
             continue;
         }
-        const int length = int(numeral::typed_length(pasted.utf16(), std::size_t(pasted.size()), std::size_t(at)));
+        const int length =
+            int(numeral::typed_length(pasted.utf16(), std::size_t(pasted.size()), std::size_t(at)));
         if (length > 0) {
             t = (finished ? QString() : t) + pasted.mid(at, length);
         } else if (const KeypadKey* key = glyph_key(pasted, at)) {
-            const QString kept = finished && !entry::keeps_result(key->kind) ? QString() : entry::trimmed_end(t);
+            const QString kept =
+                finished && !entry::keeps_result(key->kind) ? QString() : entry::trimmed_end(t);
             const QString typed = entry::apply_key(t, *key, finished);
             if (!typed.startsWith(kept)) {
                 const KeypadKey* last = entry::last_glyph(kept);
                 return refused(text, finished_result,
-                               message::at_character(at + 1, message::would_replace(entry::symbol(*key),
-                                                                                    last ? entry::symbol(*last) : QString())));
+                               message::at_character(
+                                   at + 1, message::would_replace(entry::symbol(*key),
+                                                                  last ? entry::symbol(*last) : QString())));
             }
             t = typed;
         } else {
-            return refused(text, finished_result, message::at_character(at + 1, message::no_key(character_name(pasted, at))));
+            return refused(text, finished_result,
+                           message::at_character(at + 1, message::no_key(character_name(pasted, at))));
         }
         finished = false;
         at += length > 0 ? length : int(entry::symbol(*glyph_key(pasted, at)).size());
     }
-    if (t.size() > kMaxExpressionLength) return refused(text, finished_result, message::expression_too_long(kMaxExpressionLength));
+    if (t.size() > kMaxExpressionLength)
+        return refused(text, finished_result, message::expression_too_long(kMaxExpressionLength));
     return Typed{t, finished, QString(), false};
 }
 
@@ -112,7 +118,8 @@ Typed type_onto(const QString& text, const QString& pasted, bool finished_result
     try {
         out.text = write_onto(before, tokens, pasted_from);
     } catch (const Stop& stop) {
-        const int at = stop.token < int(tokens.size()) ? tokens[std::size_t(stop.token)].at : int(pasted.size()) - 1;
+        const int at =
+            stop.token < int(tokens.size()) ? tokens[std::size_t(stop.token)].at : int(pasted.size()) - 1;
         return refused(text, finished_result,
                        message::at_character((at < 0 ? lexed.tokens.front().at : at) + 1, stop.why));
     }
@@ -131,7 +138,9 @@ bool is_display_form(const QString& text) {
     const auto number_at = [&text](int at) {
         return int(numeral::typed_length(text.utf16(), std::size_t(text.size()), std::size_t(at)));
     };
-    const auto is_sign = [&text](int at) { return at < text.size() && numeral::is_sign(text.at(at).unicode()); };
+    const auto is_sign = [&text](int at) {
+        return at < text.size() && numeral::is_sign(text.at(at).unicode());
+    };
     for (int at = 0; at < text.size();) {
         if (const KeypadKey* key = glyph_key(text, at)) {
             at += int(entry::symbol(*key).size());

@@ -11,7 +11,9 @@ namespace {
 // The deepest nesting read: parentheses, functions, powers and prefix signs.
 constexpr int kMaxDepth = 200;
 
-enum class NodeKind { number, hole, group, negate, plus, function, root_degree, ln_after, factorial, power, chain };
+// A sign is "-" or "+" before its operand; a function "ln" or "√" before it, or on the display the
+// root's "degree √ base"; a postfix operator "!", or on the display "ln" after its operand.
+enum class NodeKind { number, hole, group, sign, function, postfix, power, chain };
 
 // A part of the expression: tokens [first, last]. A hole is the operand the text ends without.
 struct Node {
@@ -21,7 +23,7 @@ struct Node {
     int op = -1;     // its own token: the number, sign, function, "!", "^", or a group's "("
     int close = -1;  // a group's ")"; -1 while it is open at the end of the text
     std::vector<int> kids;
-    std::vector<int> ops;  // a chain's operators, before each kid but the first; -1 where it multiplies unwritten
+    std::vector<int> ops;  // a chain's operators before each kid but the first; -1: "(" multiplies
     bool unfinished = false;
 };
 
@@ -32,7 +34,8 @@ class Reader {
     int read() {
         const int root = sum();
         if (at < size())
-            throw Stop{at, t[at].sym == Sym::close ? message::unmatched_close() : message::cannot_stand(t[at].text)};
+            throw Stop{
+                at, t[at].sym == Sym::close ? message::unmatched_close() : message::cannot_stand(t[at].text)};
         return root;
     }
 
@@ -40,6 +43,7 @@ class Reader {
     int size() const { return int(t.size()); }
     bool next_is(Sym sym) const { return at < size() && t[at].sym == sym; }
     const Node& node(int id) const { return nodes[std::size_t(id)]; }
+    bool is(int id, Sym sym) const { return node(id).op >= 0 && t[node(id).op].sym == sym; }
 
     int add(Node n) {
         for (const int kid : n.kids) n.unfinished = n.unfinished || node(kid).unfinished;
@@ -49,7 +53,8 @@ class Reader {
     }
     int chain(std::vector<int> kids, std::vector<int> ops) {
         if (kids.size() == 1) return kids.front();
-        return add(Node{NodeKind::chain, node(kids.front()).first, -1, -1, -1, std::move(kids), std::move(ops)});
+        return add(
+            Node{NodeKind::chain, node(kids.front()).first, -1, -1, -1, std::move(kids), std::move(ops)});
     }
     void deeper() {
         if (++depth > kMaxDepth) throw Stop{at, message::too_deep(kMaxDepth)};
@@ -89,7 +94,7 @@ class Reader {
         if (!next_is(Sym::minus) && !next_is(Sym::plus)) return power();
         deeper();
         const int op = at++;
-        const int id = add(Node{t[op].sym == Sym::minus ? NodeKind::negate : NodeKind::plus, op, op, op, -1, {signed_()}});
+        const int id = add(Node{NodeKind::sign, op, op, op, -1, {signed_()}});
         --depth;
         return id;
     }
@@ -112,16 +117,14 @@ class Reader {
         while (at < size()) {
             const Token& next = t[at];
             const int first = node(operand).first;
-            if (next.sym == Sym::factorial) {
-                if (node(operand).kind == NodeKind::factorial) throw Stop{at, message::double_factorial()};
-                operand = add(Node{NodeKind::factorial, first, at, at, -1, {operand}});
-                ++at;
-            } else if (next.sym == Sym::ln && next.on_display()) {
-                operand = add(Node{NodeKind::ln_after, first, at, at, -1, {operand}});
+            if (next.sym == Sym::factorial || (next.sym == Sym::ln && next.on_display())) {
+                if (next.sym == Sym::factorial && is(operand, Sym::factorial))
+                    throw Stop{at, message::double_factorial()};
+                operand = add(Node{NodeKind::postfix, first, at, at, -1, {operand}});
                 ++at;
             } else if (next.sym == Sym::root && next.on_display()) {
                 const int op = at++;
-                operand = add(Node{NodeKind::root_degree, first, op, op, -1, {operand, argument()}});
+                operand = add(Node{NodeKind::function, first, op, op, -1, {operand, argument()}});
             } else {
                 break;
             }
@@ -130,8 +133,10 @@ class Reader {
         // What may not follow an operand: a number, and a root, whose number before it is its degree here
         // and a factor as usually written.
         const Token& next = t[at];
-        const QString before = node(operand).kind == NodeKind::number ? t[node(operand).op].text : QStringLiteral("(...)");
-        if ((next.sym == Sym::number && !next.constant) || next.fraction) throw Stop{at, message::missing_operator(before)};
+        const QString before =
+            node(operand).kind == NodeKind::number ? t[node(operand).op].text : QStringLiteral("(...)");
+        if ((next.sym == Sym::number && !next.constant) || next.fraction)
+            throw Stop{at, message::missing_operator(before)};
         if (next.sym == Sym::root) throw Stop{at, message::number_before_root(before)};
         return operand;
     }
@@ -163,7 +168,8 @@ class Reader {
             return add(group);
         }
         if (token.sym == Sym::ln || token.sym == Sym::root) return function();
-        if (at > 0 && t[at - 1].sym != Sym::number && t[at - 1].sym != Sym::close && t[at - 1].sym != Sym::factorial)
+        if (at > 0 && t[at - 1].sym != Sym::number && t[at - 1].sym != Sym::close &&
+            t[at - 1].sym != Sym::factorial)
             throw Stop{at, message::no_operand_between(token.text, t[at - 1].text)};
         throw Stop{at, message::no_operand_before(token.text)};
     }
@@ -181,7 +187,8 @@ class Reader {
     }
     int argument() {
         if (next_is(Sym::open) && !t[at].fraction) return primary();
-        if (next_is(Sym::minus) || next_is(Sym::plus)) throw Stop{at, message::sign_after_function(t[at - 1].text)};
+        if (next_is(Sym::minus) || next_is(Sym::plus))
+            throw Stop{at, message::sign_after_function(t[at - 1].text)};
         return power();
     }
 
@@ -193,17 +200,9 @@ class Reader {
 
 // The keypad key that writes an operator's glyph.
 const KeypadKey& key_for(Sym sym) {
-    static const std::vector<const KeypadKey*> keys = [] {
-        std::vector<const KeypadKey*> by_sym(std::size_t(Sym::close) + 1, nullptr);
-        const QString glyphs[] = {QString(), "+", "-", QString::fromUtf8("\u00D7"), QString::fromUtf8("\u00F7"),
-                                  "%", "^", QString::fromUtf8("\u221A"), "ln", "!", "(", ")"};
-        for (const KeypadKey& key : kKeypad) {
-            for (std::size_t sym = 1; sym < by_sym.size(); ++sym)
-                if (entry::writes_glyph(key.kind) && entry::symbol(key) == glyphs[sym]) by_sym[sym] = &key;
-        }
-        return by_sym;
-    }();
-    return *keys[std::size_t(sym)];
+    for (const KeypadKey& key : kKeypad)
+        if (entry::writes_glyph(key.kind) && entry::symbol(key) == glyph(sym)) return key;
+    throw Stop{0, QString()};  // every operator has its key
 }
 
 // Writes the pasted part of the expression with the keys, in parentheses wherever this calculator
@@ -211,7 +210,8 @@ const KeypadKey& key_for(Sym sym) {
 // a minus after an operator or before "×", "÷" or "%", a factorial with anything after it.
 class Writer {
   public:
-    Writer(const std::vector<Token>& tokens, const std::vector<Node>& nodes, int pasted_from, const QString& text)
+    Writer(const std::vector<Token>& tokens, const std::vector<Node>& nodes, int pasted_from,
+           const QString& text)
         : t(tokens), nodes(nodes), from(pasted_from), tail(text) {}
 
     QString text() const { return head + tail; }
@@ -227,32 +227,19 @@ class Writer {
                 key(n.op);
                 write(n.kids[0], true, true);
                 return n.close >= 0 ? key(n.close) : void();
-            case NodeKind::plus:
+            case NodeKind::sign:
+                if (t[n.op].sym == Sym::minus) return negate(id, n, last, opening);
                 // "+3" is 3: the sign types nothing, unless the display holds it glued to a number.
                 if (t[n.op].on_display() && !(t[n.op].glued && node(n.kids[0]).kind == NodeKind::number))
                     return wrap(id);
                 return write(n.kids[0], last, opening);
-            case NodeKind::negate:
-                if (!opening) return wrap(id);
-                if (!t[n.op].on_display() && node(n.kids[0]).kind == NodeKind::number && entry::is_blank(text())) {
-                    tail = QStringLiteral("-");  // "-5" opening the display, as a result shows it
-                } else {
-                    key(n.op);
-                }
-                if (glued(n) || node(n.kids[0]).kind == NodeKind::group || node(n.kids[0]).kind == NodeKind::hole)
-                    return write(n.kids[0], last, false);
-                return wrap(n.kids[0]);
             case NodeKind::function:
                 // "ln" typed after an operator would replace it: after "(" or opening the display only.
                 if (n.op >= from && t[n.op].sym == Sym::ln && !ends_open()) return wrap(id);
                 key(n.op);
-                return atom(n.kids[0], last);
-            case NodeKind::root_degree:
-                key(n.op);
-                return atom(n.kids[1], last);
-            case NodeKind::ln_after:
-            case NodeKind::factorial:
-                // Any operator after "!" or a "ln" written after its operand would replace it.
+                return atom(n.kids.back(), last);
+            case NodeKind::postfix:
+                // Any operator after "!", or after a "ln" written after its operand, would replace it.
                 if (!last) return wrap(id);
                 tight(n.kids[0]);
                 return key(n.op);
@@ -261,53 +248,79 @@ class Writer {
                 key(n.op);
                 return write(n.kids[1], last, false);
             case NodeKind::chain:
-                for (std::size_t k = 0; k < n.kids.size(); ++k) {
-                    const int kid = n.kids[k];
-                    const bool final = k + 1 == n.kids.size() && last;
-                    if (k == 0) {
-                        // A free minus opening the chain subtracts from zero: before "×", "÷" or "%" it
-                        // must be the operand's own.
-                        const bool multiplied = n.ops[1] < 0 || (t[n.ops[1]].sym != Sym::plus && t[n.ops[1]].sym != Sym::minus);
-                        int signed_kid = kid;  // "+-3": the plus types nothing, the minus is free
-                        while (node(signed_kid).kind == NodeKind::plus && node(signed_kid).op >= from)
-                            signed_kid = node(signed_kid).kids[0];
-                        if (multiplied && node(signed_kid).kind == NodeKind::negate && !glued(node(signed_kid))) {
-                            wrap(kid);
-                        } else {
-                            write(kid, false, opening);
-                        }
-                        continue;
-                    }
-                    if (n.ops[k] >= 0) {
-                        key(n.ops[k]);
-                    } else {
-                        if (node(kid).first < from) throw Stop{from, message::display_otherwise(displayed(node(kid).first))};
-                        put(Sym::times, node(kid).first);  // "2(3)" multiplies
-                    }
-                    write(kid, final, false);
-                }
-                return;
+                return chain(n, last, opening);
         }
     }
 
   private:
     const Node& node(int id) const { return nodes[std::size_t(id)]; }
 
+    // A minus subtracts from zero where it opens the display or a parenthesis; elsewhere it goes in
+    // parentheses. It is glued to a number it writes.
+    void negate(int id, const Node& n, bool last, bool opening) {
+        if (!opening) return wrap(id);
+        if (!t[n.op].on_display() && node(n.kids[0]).kind == NodeKind::number && entry::is_blank(text())) {
+            tail = QStringLiteral("-");  // "-5" opening the display, as a result shows it
+        } else {
+            key(n.op);
+        }
+        if (glued(n) || node(n.kids[0]).kind == NodeKind::group || node(n.kids[0]).kind == NodeKind::hole)
+            return write(n.kids[0], last, false);
+        return wrap(n.kids[0]);
+    }
+
+    // Operands apart by operators of one level; a "(" that multiplies gets its "×".
+    void chain(const Node& n, bool last, bool opening) {
+        for (std::size_t k = 0; k < n.kids.size(); ++k) {
+            const int kid = n.kids[k];
+            const bool final = k + 1 == n.kids.size() && last;
+            if (k == 0) {
+                // A free minus opening the chain subtracts from zero: before "×", "÷" or "%" it
+                // must be the operand's own.
+                const bool multiplied =
+                    n.ops[1] < 0 || (t[n.ops[1]].sym != Sym::plus && t[n.ops[1]].sym != Sym::minus);
+                int signed_kid = kid;  // "+-3": the plus types nothing, the minus is free
+                while (node(signed_kid).kind == NodeKind::sign && t[node(signed_kid).op].sym == Sym::plus &&
+                       node(signed_kid).op >= from)
+                    signed_kid = node(signed_kid).kids[0];
+                if (multiplied && is_minus(signed_kid) && !glued(node(signed_kid))) {
+                    wrap(kid);
+                } else {
+                    write(kid, false, opening);
+                }
+                continue;
+            }
+            if (n.ops[k] >= 0) {
+                key(n.ops[k]);
+            } else {
+                if (node(kid).first < from)
+                    throw Stop{from, message::display_otherwise(displayed(node(kid).first))};
+                put(Sym::times, node(kid).first);  // "2(3)" multiplies
+            }
+            write(kid, final, false);
+        }
+    }
+
+    bool is_minus(int id) const {
+        return node(id).kind == NodeKind::sign && t[node(id).op].sym == Sym::minus;
+    }
     // A minus glued to its number: "-5" opening the display or a parenthesis.
     bool glued(const Node& n) const {
-        return n.kind == NodeKind::negate && node(n.kids[0]).kind == NodeKind::number && (!t[n.op].on_display() || t[n.op].glued);
+        return n.kind == NodeKind::sign && t[n.op].sym == Sym::minus &&
+               node(n.kids[0]).kind == NodeKind::number && (!t[n.op].on_display() || t[n.op].glued);
     }
 
     // An operand of a function: a number or a group, else in parentheses.
     void atom(int id, bool last) {
         const NodeKind kind = node(id).kind;
-        if (kind == NodeKind::number || kind == NodeKind::group || kind == NodeKind::hole) return write(id, last, false);
+        if (kind == NodeKind::number || kind == NodeKind::group || kind == NodeKind::hole)
+            return write(id, last, false);
         wrap(id);
     }
     // A base of "^" or "!": the operators that bind as tightly as they do may stand unwrapped.
     void tight(int id) {
         const NodeKind kind = node(id).kind;
-        if (kind == NodeKind::function || kind == NodeKind::root_degree) return write(id, false, false);
+        if (kind == NodeKind::function) return write(id, false, false);
         atom(id, false);
     }
 
@@ -323,7 +336,8 @@ class Writer {
 
     QString displayed(int first) const {
         QString text;
-        for (int i = first; i < from; ++i) text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + t[i].text;
+        for (int i = first; i < from; ++i)
+            text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + t[i].text;
         if (text.isEmpty()) text = t[std::size_t(first)].continues;
         return text.size() > 30 ? QChar(0x2026) + text.right(29) : text;
     }
@@ -336,7 +350,8 @@ class Writer {
             head += tail.left(tail.size() - kTail);
             tail = tail.right(kTail);
         }
-        if (head.size() + tail.size() > kMaxExpressionLength) throw Stop{from, message::expression_too_long(kMaxExpressionLength)};
+        if (head.size() + tail.size() > kMaxExpressionLength)
+            throw Stop{from, message::expression_too_long(kMaxExpressionLength)};
     }
 
     void key(int index) {
@@ -351,10 +366,12 @@ class Writer {
         const bool spaced = entry::is_blank(tail) || tail.endsWith(' ');
         const QString plain = tail + (spaced ? QString() : QStringLiteral(" ")) +
                               (sym == Sym::root ? QStringLiteral("2 ") : QString()) + glyph + ' ';
-        const bool sign = sym == Sym::minus && (entry::is_blank(tail) || entry::trimmed_end(tail).endsWith('('));
+        const bool sign =
+            sym == Sym::minus && (entry::is_blank(tail) || entry::trimmed_end(tail).endsWith('('));
         if (typed != plain && !sign) {
             const KeypadKey* last = entry::last_glyph(entry::trimmed_end(tail));
-            throw Stop{std::max(origin, from), message::would_replace(glyph, last ? entry::symbol(*last) : QString())};
+            throw Stop{std::max(origin, from),
+                       message::would_replace(glyph, last ? entry::symbol(*last) : QString())};
         }
         tail = typed;
     }
@@ -363,7 +380,8 @@ class Writer {
     void number(int index) {
         if (index < from) return;
         keep_short();
-        if (!entry::is_blank(tail) && !tail.endsWith(' ') && t[index].continues.isEmpty() && !sign_waits()) tail += ' ';
+        if (!entry::is_blank(tail) && !tail.endsWith(' ') && t[index].continues.isEmpty() && !sign_waits())
+            tail += ' ';
         tail += t[index].text;
     }
     // True when the text is empty or ends with "(".
@@ -396,7 +414,8 @@ QString write_onto(const QString& text, const std::vector<Token>& tokens, int pa
     try {
         root = Reader(tokens, nodes).read();
     } catch (const Stop& stop) {
-        if (stop.token < pasted_from) throw Stop{pasted_from, message::display_unreadable(tokens[std::size_t(stop.token)].text)};
+        if (stop.token < pasted_from)
+            throw Stop{pasted_from, message::display_unreadable(tokens[std::size_t(stop.token)].text)};
         throw;
     }
     Writer writer(tokens, nodes, pasted_from, text);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 
 #include "glyphs.h"
 #include "messages.h"
@@ -17,6 +18,12 @@ bool is_line_break(QChar c) {
     return (u >= '\n' && u <= '\r') || u == 0x85 || u == 0x2028 || u == 0x2029;
 }
 
+// Characters people write for the operators: look-alikes of "-", "*" and "/".
+constexpr std::pair<char16_t, char16_t> kLookAlikes[] = {
+    {0x2212, '-'}, {0x2013, '-'}, {0x2010, '-'}, {0x2011, '-'}, {0xFE63, '-'},  // − – ‐ ‑ ﹣
+    {0xD7, '*'},   {0xB7, '*'},   {0x22C5, '*'}, {0x2217, '*'},                 // × · ⋅ ∗
+    {0xF7, '/'},   {0x2215, '/'}};                                              // ÷ ∕
+
 // The character a look-alike, a fullwidth form or a digit of another script stands for; the
 // character itself otherwise. One for one, so that places in the text stay where they are.
 QChar plain(QChar c) {
@@ -24,67 +31,43 @@ QChar plain(QChar c) {
     if (u >= 0xFF01 && u <= 0xFF5E) return QChar(u - 0xFEE0);  // fullwidth "１２＋３"
     if (u == 0x3000) return QChar(' ');
     if (u > 0x7F && c.category() == QChar::Number_DecimalDigit) return QChar('0' + c.digitValue());
-    switch (u) {
-        case 0x2212:  // − minus sign
-        case 0x2013:  // – en dash
-        case 0x2010:  // ‐ hyphen
-        case 0x2011:  // ‑ non-breaking hyphen
-        case 0xFE63:  // ﹣ small hyphen-minus
-            return QChar('-');
-        case 0xD7:    // ×
-        case 0xB7:    // · middle dot
-        case 0x22C5:  // ⋅ dot operator
-        case 0x2217:  // ∗ asterisk operator
-            return QChar('*');
-        case 0xF7:    // ÷
-        case 0x2215:  // ∕ division slash
-            return QChar('/');
-        default:
-            return c;
-    }
+    for (const auto& [look_alike, ascii] : kLookAlikes)
+        if (u == look_alike) return QChar(ascii);
+    return c;
 }
+
+// The operators: the character a text writes, and the glyph the display writes.
+struct Operator {
+    Sym sym;
+    char16_t written;
+    const char* glyph;
+};
+constexpr Operator kOperators[] = {{Sym::plus, '+', "+"},
+                                   {Sym::minus, '-', "-"},
+                                   {Sym::times, '*', glyph::times},
+                                   {Sym::divide, '/', glyph::divide},
+                                   {Sym::remainder, '%', "%"},
+                                   {Sym::power, '^', "^"},
+                                   {Sym::root, 0x221A, glyph::root},
+                                   {Sym::ln, 0, "ln"},
+                                   {Sym::factorial, '!', "!"},
+                                   {Sym::open, '(', "("},
+                                   {Sym::close, ')', ")"}};
 
 bool operator_sym(QChar c, Sym& sym) {
-    switch (c.unicode()) {
-        case '+': sym = Sym::plus; return true;
-        case '-': sym = Sym::minus; return true;
-        case '*': sym = Sym::times; return true;
-        case '/': sym = Sym::divide; return true;
-        case '%': sym = Sym::remainder; return true;
-        case '^': sym = Sym::power; return true;
-        case '!': sym = Sym::factorial; return true;
-        case '(': sym = Sym::open; return true;
-        case ')': sym = Sym::close; return true;
-        case 0x221A: sym = Sym::root; return true;  // √
-        default: return false;
+    for (const Operator& op : kOperators) {
+        if (op.written != 0 && c.unicode() == op.written) {
+            sym = op.sym;
+            return true;
+        }
     }
+    return false;
 }
 
-// The glyph the display writes for an operator.
-QString glyph_of(Sym sym) {
-    switch (sym) {
-        case Sym::plus: return QStringLiteral("+");
-        case Sym::minus: return QStringLiteral("-");
-        case Sym::times: return QString::fromUtf8(glyph::times);
-        case Sym::divide: return QString::fromUtf8(glyph::divide);
-        case Sym::remainder: return QStringLiteral("%");
-        case Sym::power: return QStringLiteral("^");
-        case Sym::root: return QString::fromUtf8(glyph::root);
-        case Sym::ln: return QStringLiteral("ln");
-        case Sym::factorial: return QStringLiteral("!");
-        case Sym::open: return QStringLiteral("(");
-        case Sym::close: return QStringLiteral(")");
-        case Sym::number: break;
-    }
-    return QString();
-}
-
+constexpr char16_t kSuperscriptDigits[] = u"\u2070\u00B9\u00B2\u00B3\u2074\u2075\u2076\u2077\u2078\u2079";
 int superscript_digit(QChar c) {
-    const char16_t u = c.unicode();
-    if (u == 0x2070) return 0;
-    if (u == 0xB9) return 1;
-    if (u == 0xB2 || u == 0xB3) return u - 0xB0;
-    if (u >= 0x2074 && u <= 0x2079) return u - 0x2070;
+    for (int digit = 0; digit < 10; ++digit)
+        if (kSuperscriptDigits[digit] == c.unicode()) return digit;
     return -1;
 }
 bool is_superscript_sign(QChar c) { return c.unicode() == 0x207B || c.unicode() == 0x207A; }
@@ -156,7 +139,7 @@ class PastedLexer {
         return n;
     }
     void push(Sym sym, int at, const QString& text = QString()) {
-        Token token{sym, text.isNull() ? glyph_of(sym) : text, at};
+        Token token{sym, text.isNull() ? glyph(sym) : text, at};
         out.tokens.push_back(token);
     }
     // The end of the run of number characters, letters and digits from `at`: what a refusal quotes.
@@ -171,9 +154,11 @@ class PastedLexer {
         if (c.isSpace()) return at + 1;
         if (numeral::is_typed_part(c.unicode())) return number(at);
         int numerator = 0, denominator = 0;
-        if (vulgar_fraction(c, numerator, denominator)) return fraction(at, QString(), numerator, denominator);
+        if (vulgar_fraction(c, numerator, denominator))
+            return fraction(at, QString(), numerator, denominator);
         if (superscript_digit(c) >= 0 || is_superscript_sign(c)) return superscript(at);
-        if (original.at(at) == '*' && at + 1 < n && original.at(at + 1) == '*') {  // "2**3", as programming languages write it
+        if (original.at(at) == '*' && at + 1 < n &&
+            original.at(at + 1) == '*') {  // "2**3", as programming languages write it
             push(Sym::power, at);
             return at + 2;
         }
@@ -204,15 +189,18 @@ class PastedLexer {
             if (found && found->sym == Sym::times) {
                 int after = i + 1;
                 while (after < n && s.at(after).isSpace()) ++after;
-                if (i + 1 != end || !after_number() || after >= n || !numeral::is_typed_part(s.at(after).unicode()))
+                if (i + 1 != end || !after_number() || after >= n ||
+                    !numeral::is_typed_part(s.at(after).unicode()))
                     found = nullptr;
             }
             if (!found) {
                 const QString name = original.mid(at, end - at);
-                return refuse(at, message::no_key(QLatin1Char('"') + (name.size() > 20 ? name.left(20) + QChar(0x2026) : name) +
+                return refuse(at, message::no_key(QLatin1Char('"') +
+                                                  (name.size() > 20 ? name.left(20) + QChar(0x2026) : name) +
                                                   QLatin1Char('"')));
             }
-            Token token{found->sym, found->constant ? QString::fromLatin1(found->constant) : glyph_of(found->sym), i};
+            Token token{found->sym,
+                        found->constant ? QString::fromLatin1(found->constant) : glyph(found->sym), i};
             token.constant = found->constant != nullptr;
             words.push_back(token);
             i += int(std::char_traits<char16_t>::length(found->text));
@@ -241,7 +229,8 @@ class PastedLexer {
             case numeral::Written::Problem::ambiguous_comma:
                 return refuse(place(read.problem_at), message::thousands_comma(written));
             case numeral::Written::Problem::cut:
-                return refuse(place(read.problem_at), message::cut_number(before + original.mid(at, word_end(at) - at)));
+                return refuse(place(read.problem_at),
+                              message::cut_number(before + original.mid(at, word_end(at) - at)));
             case numeral::Written::Problem::too_large:
                 return refuse(at, message::integer_too_large(written));
         }
@@ -249,14 +238,17 @@ class PastedLexer {
         QString digits = QString::fromLatin1(read.text.data(), int(read.text.size()));
         if (!before.isEmpty()) {
             // The display keeps its digits: the text may only add to them.
-            if (end == at || !digits.startsWith(before) || (end < n && numeral::is_typed_part(s.at(end).unicode())))
-                return refuse(at, message::continues_into_no_number(before, before + original.mid(at, word_end(at) - at)));
+            if (end == at || !digits.startsWith(before) ||
+                (end < n && numeral::is_typed_part(s.at(end).unicode())))
+                return refuse(at, message::continues_into_no_number(
+                                      before, before + original.mid(at, word_end(at) - at)));
             digits = digits.mid(before.size());
         }
         // After the number: another number beyond white space is no part of it.
         int after = end;
         bool line_break = false;
-        for (; after < n && s.at(after).isSpace(); ++after) line_break = line_break || is_line_break(s.at(after));
+        for (; after < n && s.at(after).isSpace(); ++after)
+            line_break = line_break || is_line_break(s.at(after));
         if (after < n && after > end && numeral::is_typed_part(s.at(after).unicode())) {
             if (line_break) return refuse(after, message::column(original.mid(at, end - at)));
             return refuse(after, message::split_digits(original.mid(at, after + 1 - at).simplified()));
@@ -293,7 +285,8 @@ class PastedLexer {
             ++end;
         }
         QString digits;
-        while (end < n && superscript_digit(s.at(end)) >= 0) digits += QChar('0' + superscript_digit(s.at(end++)));
+        while (end < n && superscript_digit(s.at(end)) >= 0)
+            digits += QChar('0' + superscript_digit(s.at(end++)));
         if (digits.isEmpty()) return refuse(at, message::superscript_sign());
         push(Sym::number, at, digits);
         int after = end;
@@ -340,13 +333,19 @@ std::vector<Token> lex_display(const QString& d, int from) {
             ++at;  // no other character is written on the display
             continue;
         }
-        Token token{sym, sym == Sym::number ? d.mid(at, size) : glyph_of(sym)};
+        Token token{sym, sym == Sym::number ? d.mid(at, size) : glyph(sym)};
         token.glued = (sym == Sym::minus || sym == Sym::plus) && opening(at) &&
                       (at + 1 == n || numeral::is_typed_part(d.at(at + 1).unicode()));
         tokens.push_back(token);
         at += size;
     }
     return tokens;
+}
+
+QString glyph(Sym sym) {
+    for (const Operator& op : kOperators)
+        if (op.sym == sym) return QString::fromUtf8(op.glyph);
+    return QString();
 }
 
 QString character_name(const QString& s, int at) {

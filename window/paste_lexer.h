@@ -11,12 +11,12 @@ enum class Sym { number, plus, minus, times, divide, remainder, power, root, ln,
 
 struct Token {
     Sym sym;
-    QString text;              // a number in the engine's numeral syntax; an operator's display glyph
-    int at = -1;               // where it starts in the pasted text; -1 for a token of the display
-    bool glued = false;        // a sign on the display glued to its number, or waiting for one: "( -5"
-    bool fraction = false;     // the "(" a vulgar fraction is written with: it multiplies nothing
-    bool constant = false;     // π or e, which an operand before it multiplies
-    QString continues;         // the display's number that this pasted number's digits go on ("12" + "3")
+    QString text;           // a number in the engine's numeral syntax; an operator's display glyph
+    int at = -1;            // where it starts in the pasted text; -1 for a token of the display
+    bool glued = false;     // a sign on the display glued to its number, or waiting for one: "( -5"
+    bool fraction = false;  // the "(" a vulgar fraction is written with: it multiplies nothing
+    bool constant = false;  // π or e, which an operand before it multiplies
+    QString continues;      // the display's number that this pasted number's digits go on ("12" + "3")
     bool on_display() const { return at < 0; }
 };
 
@@ -42,6 +42,9 @@ Lexed lex_pasted(const QString& pasted, const QString& number_before);
 // The display's tokens from character `from` on, each on the display. A minus or plus glued to a
 // number ("-5", "( -5"), or waiting for one at the end ("( -"), is glued.
 std::vector<Token> lex_display(const QString& display, int from);
+
+// The glyph the display writes for an operator ("×", "ln"); empty for a number.
+QString glyph(Sym sym);
 
 // How a character of `text` is named to the user: itself in quotes, or its code when invisible.
 QString character_name(const QString& text, int at);

@@ -107,7 +107,8 @@ void TestPaste::pasted_texts_data() {
     QTest::newRow("root after a number")
         << "3" << u("√4") << "3" << "" << QStringList{"character 1", "degree"};
     QTest::newRow("second point") << "1 . 2" << "3.4" << "1.2" << "" << QStringList{"character 2", "1.23.4"};
-    QTest::newRow("power after ln's group") << "ln ( 2" << "+3)^2" << "ln ( 2 + 3 ) ^ 2" << "2.590290394" << none;
+    QTest::newRow("power after ln's group")
+        << "ln ( 2" << "+3)^2" << "ln ( 2 + 3 ) ^ 2" << "2.590290394" << none;
     QTest::newRow("digits going on") << "1 2" << "3!+1" << "12" << "" << QStringList{"character 1"};
     QTest::newRow("digits and an operator") << "1 2" << "3+1" << "123 + 1" << "124" << none;
     QTest::newRow("result continued") << "1 + 2 =" << "*7" << u("3 × 7") << "21" << none;
@@ -128,7 +129,8 @@ void TestPaste::grammar_and_numbers_data() {
     QTest::newRow("ln(12) squared") << "" << u("ln(12)²") << "ln ( 12 ) ^ 2" << "6.1747610582" << none;
     QTest::newRow("ln(1)!") << "" << "ln(1)!" << "ln ( 1 ) ! " << "1" << none;
     QTest::newRow("root(4)!") << "" << u("√(4)!") << u("2 √ ( 4 ) ! ") << "2" << none;
-    QTest::newRow("a bare argument takes its power") << "" << "ln5^2" << "ln ( 5 ^ 2 ) " << "3.2188758249" << none;
+    QTest::newRow("a bare argument takes its power")
+        << "" << "ln5^2" << "ln ( 5 ^ 2 ) " << "3.2188758249" << none;
     QTest::newRow("ln after plus") << "" << "3+ln5" << "3 + ( ln 5 ) " << "4.6094379124" << none;
     QTest::newRow("ln after times") << "" << "2*ln(5)" << u("2 × ( ln ( 5 ) ) ") << "3.2188758249" << none;
     QTest::newRow("ln after division") << "" << "10/ln2" << u("10 ÷ ( ln 2 ) ") << "14.4269504089" << none;
@@ -157,12 +159,14 @@ void TestPaste::grammar_and_numbers_data() {
     QTest::newRow("fullwidth") << "" << u("１２×３") << u("12 × 3") << "36" << none;
     QTest::newRow("Arabic-Indic digits") << "" << u("٧+٨") << "7 + 8" << "15" << none;
     // Refused at once: a number cut in the middle, or going on from the display's into no number.
-    QTest::newRow("point before an exponent") << "" << ".e20" << "" << "" << QStringList{"character 2", ".e20"};
+    QTest::newRow("point before an exponent")
+        << "" << ".e20" << "" << "" << QStringList{"character 2", ".e20"};
     QTest::newRow("exponent without digits") << "" << "1e" << "" << "" << QStringList{"character 2", "1e"};
     QTest::newRow("x in no product") << "" << "2x" << "" << "" << QStringList{"character 2", "\"x\""};
     QTest::newRow("shortened exponent continued")
         << "1 ÷ 1 0 0 0 0 0 = DEL" << ".5" << "1e-0" << "" << QStringList{"character 1", "1e-0.5"};
-    QTest::newRow("shortened exponent completed") << "1 ÷ 1 0 0 0 0 0 = DEL" << "5" << "1e-05" << "1e-05" << none;
+    QTest::newRow("shortened exponent completed")
+        << "1 ÷ 1 0 0 0 0 0 = DEL" << "5" << "1e-05" << "1e-05" << none;
     // An unfinished text may still be pasted to be continued.
     QTest::newRow("ending in an operator") << "" << "2+" << "2 + " << "" << none;
     QTest::newRow("ending in an open parenthesis") << "" << "2*(" << u("2 × ( ") << "" << none;
