@@ -57,6 +57,11 @@ const KeypadKey* find_key(const QString& label) {
     return found == labels.end() ? nullptr : &kKeypad[std::size_t(found - labels.begin())];
 }
 
+const KeypadKey& key_of(KeyKind kind) {
+    return *std::find_if(kKeypad.begin(), kKeypad.end(),
+                         [kind](const KeypadKey& key) { return key.kind == kind; });
+}
+
 QString symbol(const KeypadKey& key) { return texts().symbols[index_of(key)]; }
 
 bool writes_glyph(KeyKind kind) {

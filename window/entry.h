@@ -16,6 +16,9 @@ const KeypadKey* find_key(const QString& label);
 // starts a new expression.
 QString apply_key(const QString& text, const KeypadKey& key, bool finished_result);
 
+// The first keypad key of `kind`: the one key of "=", of "C" or of "DEL".
+const KeypadKey& key_of(KeyKind kind);
+
 // What `key`, the symbol of a key that writes an operator glyph, is on the display ("×", "ln", "!").
 QString symbol(const KeypadKey& key);
 

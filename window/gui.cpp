@@ -151,7 +151,7 @@ void CalculatorGUI::create_keypad() {
         button->setProperty("btnClass", QString::fromLatin1(button_class(key.kind)));
         button->setAccessibleName(QString::fromLatin1(key.name));
         button->setAccessibleDescription(accessible::key_description(label));
-        connect(button, &QPushButton::clicked, this, [this, label] { on_button_click(label); });
+        connect(button, &QPushButton::clicked, this, [this, &key] { press(key); });
         grid->addWidget(button, index / kKeypadColumns, index % kKeypadColumns);
         QWidget::setTabOrder(before, button);  // on the window once in the grid
         before = button;
@@ -182,8 +182,7 @@ void CalculatorGUI::setup_shortcuts() {
     // The display gets them first: it would copy only its selection.
     QList<QWidget*> widgets{display, theme_btn};
     for (QPushButton* key : central_widget->findChildren<QPushButton*>()) widgets << key;
-    keyboard::hand_on_typed_keys(
-        this, widgets, [this](const QString& label) { on_button_click(label); }, commands);
+    keyboard::hand_on_typed_keys(this, widgets, [this](const KeypadKey& key) { press(key); }, commands);
 }
 
 void CalculatorGUI::create_edit_actions() {
@@ -283,8 +282,10 @@ void CalculatorGUI::update_display(const QString& text, bool align_left) {
 }
 
 void CalculatorGUI::on_button_click(const QString& text) {
-    if (const KeypadKey* key = entry::find_key(text)) show_outcome(calculation.press(*key));
+    if (const KeypadKey* key = entry::find_key(text)) press(*key);
 }
+
+void CalculatorGUI::press(const KeypadKey& key) { show_outcome(calculation.press(key)); }
 
 void CalculatorGUI::show_outcome(const Calculation::Outcome& outcome, bool whole) {
     using Show = Calculation::Outcome::Show;
@@ -293,7 +294,7 @@ void CalculatorGUI::show_outcome(const Calculation::Outcome& outcome, bool whole
             break;
         case Show::expression:
             if (!whole) {
-                update_display(calculation.text());
+                display->show_text(calculation.text(), false);
                 break;
             }
             display->show_text(calculation.text(), false, true);
@@ -318,7 +319,7 @@ void CalculatorGUI::show_outcome(const Calculation::Outcome& outcome, bool whole
             open_box([&] { QMessageBox::critical(this, outcome.title, outcome.message); });
             break;
     }
-    if (outcome.then_evaluate) on_button_click(QStringLiteral("="));
+    if (outcome.then_evaluate) press(entry::key_of(KeyKind::evaluate));
 }
 
 void CalculatorGUI::toggle_theme(bool checked) {

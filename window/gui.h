@@ -20,7 +20,7 @@ class QVBoxLayout;
 class QWidget;
 
 // The calculator's one window: menu bar with the theme button, the display and the keypad.
-// Every key, clicked or typed, ends in on_button_click, which hands it to the calculation and shows
+// Every key, clicked or typed, reaches the calculation as its keypad key, and the window shows
 // what that returns.
 class CalculatorGUI : public QMainWindow {
     Q_OBJECT
@@ -35,7 +35,7 @@ class CalculatorGUI : public QMainWindow {
     // beginning in view when `align_left` is true.
     void update_display(const QString& text, bool align_left = false);
 
-    // Handles one key label: edits the expression, or evaluates it for "=".
+    // Handles one key label: edits the expression, or evaluates it for "=". Other texts do nothing.
     void on_button_click(const QString& text);
 
     // True while the display holds a finished result.
@@ -50,7 +50,7 @@ class CalculatorGUI : public QMainWindow {
 
   private:
     void initUI();
-    // Hands the keys of the keyboard table on to on_button_click as they are pressed, and Copy,
+    // Hands the keys of the keyboard table on to press as they are pressed, and Copy,
     // Paste, Undo and Redo under the desktop's standard keys to their operations.
     void setup_shortcuts();
     void show_help();
@@ -85,6 +85,8 @@ class CalculatorGUI : public QMainWindow {
     // which may change the expression anywhere) a new expression is told to screen readers whole,
     // not only the end that changed.
     void show_outcome(const Calculation::Outcome& outcome, bool whole = false);
+    // One key, clicked or typed.
+    void press(const KeypadKey& key);
 
     const resources::DataDirs data_dirs;
     Calculation calculation;

@@ -24,7 +24,7 @@ QKeySequence pressed_keys(const QKeyEvent* press) {
 
 class TypedKeys : public QObject {
   public:
-    TypedKeys(QObject* window, std::function<void(const QString&)> enter, QList<Command> commands)
+    TypedKeys(QObject* window, std::function<void(const KeypadKey&)> enter, QList<Command> commands)
         : QObject(window), enter(std::move(enter)), commands(std::move(commands)) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -33,7 +33,7 @@ class TypedKeys : public QObject {
         if (const KeyboardShortcut* typed =
                 typed_shortcut(press->key(), press->modifiers(), press->nativeScanCode() != 0)) {
             event->accept();
-            enter(QString::fromUtf8(typed->label));
+            enter(keypad_key(*typed));
             return true;
         }
         // Every command is held with Ctrl or Shift.
@@ -49,7 +49,7 @@ class TypedKeys : public QObject {
     }
 
   private:
-    const std::function<void(const QString&)> enter;
+    const std::function<void(const KeypadKey&)> enter;
     const QList<Command> commands;
 };
 
@@ -91,7 +91,7 @@ class MenuBarKeys : public QObject {
 }  // namespace
 
 void hand_on_typed_keys(QWidget* window, const QList<QWidget*>& widgets,
-                        std::function<void(const QString&)> enter, QList<Command> commands) {
+                        std::function<void(const KeypadKey&)> enter, QList<Command> commands) {
     auto* typed = new TypedKeys(window, std::move(enter), std::move(commands));
     window->installEventFilter(typed);
     for (QWidget* widget : widgets) widget->installEventFilter(typed);

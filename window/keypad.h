@@ -118,6 +118,37 @@ inline constexpr std::array<KeyboardShortcut, 29> kKeyboard{{
     {nullptr, Qt::Key_Delete, "C"},
 }};
 
+// The index in kKeypad of the key labelled `label`; kKeypad.size() for none. Compared when the
+// tables are built, so that a key press reaches its key by identity.
+constexpr std::size_t keypad_index(const char* label) {
+    for (std::size_t index = 0; index < kKeypad.size(); ++index) {
+        const char* a = kKeypad[index].label;
+        const char* b = label;
+        while (*a != '\0' && *a == *b) ++a, ++b;
+        if (*a == *b) return index;
+    }
+    return kKeypad.size();
+}
+
+// The keypad key each entry of the keyboard table types.
+inline constexpr std::array<std::size_t, kKeyboard.size()> kKeyboardKeys = [] {
+    std::array<std::size_t, kKeyboard.size()> keys{};
+    for (std::size_t index = 0; index < kKeyboard.size(); ++index)
+        keys[index] = keypad_index(kKeyboard[index].label);
+    return keys;
+}();
+static_assert(
+    [] {
+        for (const std::size_t key : kKeyboardKeys)
+            if (key >= kKeypad.size()) return false;
+        return true;
+    }(),
+    "every keyboard shortcut types a keypad key");
+
+inline const KeypadKey& keypad_key(const KeyboardShortcut& shortcut) {
+    return kKeypad[kKeyboardKeys[std::size_t(&shortcut - kKeyboard.data())]];
+}
+
 // The key sequence a keyboard shortcut answers to.
 inline QKeySequence key_sequence(const KeyboardShortcut& shortcut) {
     return shortcut.text ? QKeySequence(QString::fromLatin1(shortcut.text)) : QKeySequence(shortcut.key);
