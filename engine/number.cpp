@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "numeral.h"
+
 namespace infixtopost {
 
 namespace {
@@ -23,7 +25,7 @@ struct Scan {
     bool underscores = false;
 };
 
-constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+using numeral::is_digit;
 
 // ASCII-only case folding: the C library's tolower follows the locale (in tr_TR 'I' is not 'i').
 constexpr char folded(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }

@@ -14,6 +14,8 @@ namespace {
 constexpr int kPlainMinExponent = -4;
 constexpr int kPlainMaxExponent = 15;
 
+constexpr const char* kCannotBeWritten = "Result cannot be written";
+
 // Large enough for any double in fixed notation with 10 decimals (309 digits, sign, point).
 using Buffer = std::array<char, 400>;
 
@@ -23,7 +25,7 @@ std::string integral_text(double value) {
     // Precision 0 in fixed form writes the exact value: a double's integer digits are all exact.
     const auto [end, ec] =
         std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed, 0);
-    if (ec != std::errc()) throw EvaluationError("Result cannot be written");
+    if (ec != std::errc()) throw EvaluationError(kCannotBeWritten);
     return std::string(buf.data(), end);
 }
 
@@ -33,10 +35,10 @@ double rounded_to_places(double value) {
     // to_chars with a precision rounds the exact binary value, an exact tie to the even digit.
     const auto [end, ec] =
         std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed, kDecimalPlaces);
-    if (ec != std::errc()) throw EvaluationError("Result cannot be written");
+    if (ec != std::errc()) throw EvaluationError(kCannotBeWritten);
     double rounded = 0;
     const auto [ptr, read_ec] = std::from_chars(buf.data(), end, rounded);
-    if (read_ec != std::errc() || ptr != end) throw EvaluationError("Result cannot be written");
+    if (read_ec != std::errc() || ptr != end) throw EvaluationError(kCannotBeWritten);
     return rounded;
 }
 
@@ -45,7 +47,7 @@ std::string shortest_text(double value) {
     Buffer buf;
     const auto [end, ec] =
         std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::scientific);
-    if (ec != std::errc()) throw EvaluationError("Result cannot be written");
+    if (ec != std::errc()) throw EvaluationError(kCannotBeWritten);
     const std::string sci(buf.data(), end);  // "-d.ddde-05"
 
     const bool negative = sci.front() == '-';
