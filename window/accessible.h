@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "keypad.h"
+#include "keyboard.h"
 
 class QWidget;
 

@@ -13,6 +13,7 @@
 
 #include "accessible.h"
 #include "gui.h"
+#include "keyboard.h"
 #include "keypad.h"
 #include "window_fixture.h"
 

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "gui.h"
+#include "keyboard.h"
 #include "keypad.h"
 #include "modal_catcher.h"
 #include "window_fixture.h"

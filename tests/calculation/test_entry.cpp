@@ -316,5 +316,5 @@ void TestEntry::every_typed_display_is_a_form() {
     }
 }
 
-QTEST_APPLESS_MAIN(TestEntry)
+QTEST_GUILESS_MAIN(TestEntry)
 #include "test_entry.moc"

@@ -113,5 +113,5 @@ void TestPasteTrees::texts_keep_their_trees_value() {
     QVERIFY2(different == 0, "texts taken with another value than their tree's: the first are above");
 }
 
-QTEST_APPLESS_MAIN(TestPasteTrees)
+QTEST_GUILESS_MAIN(TestPasteTrees)
 #include "test_paste_trees.moc"

@@ -92,5 +92,5 @@ void TestFormat::non_finite_fails() {
     QVERIFY_EXCEPTION_THROWN(format::result_text(value), EvaluationError);
 }
 
-QTEST_APPLESS_MAIN(TestFormat)
+QTEST_GUILESS_MAIN(TestFormat)
 #include "test_format.moc"

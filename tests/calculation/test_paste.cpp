@@ -192,5 +192,5 @@ void TestPaste::pasted_texts() {
     QCOMPARE(pasted.display, display);
 }
 
-QTEST_APPLESS_MAIN(TestPaste)
+QTEST_GUILESS_MAIN(TestPaste)
 #include "test_paste.moc"
