@@ -108,11 +108,18 @@ constexpr std::array<Word, 10> kWords{{{u"sqrt", Sym::root, nullptr},
                                        {u"x", Sym::times, nullptr},
                                        {u"X", Sym::times, nullptr}}};
 
-class PastedLexer {
+// Reads a pasted text, or the display's text in its own form (`display`): numbers as the keys
+// typed them, signs glued to them, and nothing but the keys' glyphs.
+class Lexer {
   public:
-    PastedLexer(const QString& pasted, const QString& number_before)
-        : original(pasted), s(pasted), n(int(pasted.size())), before(number_before) {
+    Lexer(const QString& text, bool display, const QString& number_before)
+        : original(text), s(text), n(int(text.size())), display(display), before(number_before) {
         for (QChar& c : s) c = plain(c);
+    }
+
+    std::vector<Token> run_display(int from) {
+        for (int at = from; at < n;) at = next(at);
+        return out.tokens;
     }
 
     Lexed run() {
@@ -139,7 +146,14 @@ class PastedLexer {
         return n;
     }
     void push(Sym sym, int at, const QString& text = QString()) {
-        Token token{sym, text.isNull() ? glyph(sym) : text, at};
+        Token token{sym, text.isNull() ? glyph(sym) : text, display ? -1 : at};
+        // On the display a sign opening it or a parenthesis is glued to the number after it, or
+        // waits for one at the end: "-5", "( -5", "( -".
+        int before_sign = at;
+        while (before_sign > 0 && s.at(before_sign - 1).isSpace()) --before_sign;
+        token.glued = display && (sym == Sym::minus || sym == Sym::plus) &&
+                      (before_sign == 0 || s.at(before_sign - 1) == '(') &&
+                      (at + 1 == n || numeral::is_typed_part(s.at(at + 1).unicode()));
         out.tokens.push_back(token);
     }
     // The end of the run of number characters, letters and digits from `at`: what a refusal quotes.
@@ -152,6 +166,7 @@ class PastedLexer {
     int next(int at) {
         const QChar c = s.at(at);
         if (c.isSpace()) return at + 1;
+        if (display) return displayed(at);
         if (numeral::is_typed_part(c.unicode())) return number(at);
         int numerator = 0, denominator = 0;
         if (vulgar_fraction(c, numerator, denominator))
@@ -170,6 +185,22 @@ class PastedLexer {
         if (c == '=') return refuse(at, message::equals_inside());
         if (c.isLetter()) return word(at);
         return refuse(at, message::no_key(character_name(original, at)));
+    }
+
+    // A token of the display: a number as typed or shown as a result, or a key's glyph; no other
+    // character is written there.
+    int displayed(int at) {
+        const int length = int(numeral::typed_length(s.utf16(), std::size_t(n), std::size_t(at)));
+        Sym sym;
+        if (length > 0) {
+            push(Sym::number, at, original.mid(at, length));
+        } else if (QStringView(s).mid(at).startsWith(QLatin1String("ln"))) {
+            push(Sym::ln, at);
+            return at + 2;
+        } else if (operator_sym(s.at(at), sym)) {
+            push(sym, at);
+        }
+        return at + std::max(length, 1);
     }
 
     // A run of letters: the words of arithmetic one after another, or no reading.
@@ -300,6 +331,7 @@ class PastedLexer {
     const QString& original;
     QString s;  // the text with every character as plain() gives it
     int n;
+    const bool display;
     QString before;  // the display's number that the text's first number continues
     Lexed out;
 };
@@ -307,39 +339,11 @@ class PastedLexer {
 }  // namespace
 
 Lexed lex_pasted(const QString& pasted, const QString& number_before) {
-    return PastedLexer(pasted, number_before).run();
+    return Lexer(pasted, false, number_before).run();
 }
 
-std::vector<Token> lex_display(const QString& d, int from) {
-    std::vector<Token> tokens;
-    const int n = int(d.size());
-    const auto opening = [&d](int at) {  // nothing but white space or "(" before `at`
-        while (at > 0 && d.at(at - 1).isSpace()) --at;
-        return at == 0 || d.at(at - 1) == '(';
-    };
-    for (int at = from; at < n;) {
-        const QChar c = d.at(at);
-        int size = int(numeral::typed_length(d.utf16(), std::size_t(n), std::size_t(at)));
-        Sym sym = Sym::number;
-        if (c.isSpace()) {
-            ++at;
-            continue;
-        } else if (size == 0 && QStringView(d).mid(at).startsWith(QLatin1String("ln"))) {
-            sym = Sym::ln;
-            size = 2;
-        } else if (size == 0 && operator_sym(plain(c), sym)) {
-            size = 1;
-        } else if (size == 0) {
-            ++at;  // no other character is written on the display
-            continue;
-        }
-        Token token{sym, sym == Sym::number ? d.mid(at, size) : glyph(sym)};
-        token.glued = (sym == Sym::minus || sym == Sym::plus) && opening(at) &&
-                      (at + 1 == n || numeral::is_typed_part(d.at(at + 1).unicode()));
-        tokens.push_back(token);
-        at += size;
-    }
-    return tokens;
+std::vector<Token> lex_display(const QString& display, int from) {
+    return Lexer(display, true, QString()).run_display(from);
 }
 
 QString glyph(Sym sym) {
