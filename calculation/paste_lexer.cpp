@@ -18,11 +18,13 @@ bool is_line_break(QChar c) {
     return (u >= '\n' && u <= '\r') || u == 0x85 || u == 0x2028 || u == 0x2029;
 }
 
-// Characters people write for the operators: look-alikes of "-", "*" and "/".
+// Characters people write for the operators, look-alikes of "-", "*" and "/", and the Arabic
+// decimal and thousands marks.
 constexpr std::pair<char16_t, char16_t> kLookAlikes[] = {
     {0x2212, '-'}, {0x2013, '-'}, {0x2010, '-'}, {0x2011, '-'}, {0xFE63, '-'},  // − – ‐ ‑ ﹣
     {0xD7, '*'},   {0xB7, '*'},   {0x22C5, '*'}, {0x2217, '*'},                 // × · ⋅ ∗
-    {0xF7, '/'},   {0x2215, '/'}};                                              // ÷ ∕
+    {0xF7, '/'},   {0x2215, '/'},                                               // ÷ ∕
+    {0x066B, '.'}, {0x066C, '\''}};                                             // ٫ ٬
 
 // The character a look-alike, a fullwidth form or a digit of another script stands for; the
 // character itself otherwise. One for one, so that places in the text stay where they are.
