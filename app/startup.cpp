@@ -67,6 +67,13 @@ std::shared_ptr<void> set_scale(const CommandLine& command) {
 #endif
 }
 
+void set_widget_attributes(Widgets widgets) {
+    // The menu bar is drawn in the window: no global menu service is asked for on the session bus.
+    QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+    // The window draws nothing with OpenGL: keep the GL stack from loading at start-up.
+    if (widgets == Widgets::raster) QApplication::setAttribute(Qt::AA_ForceRasterWidgets);
+}
+
 #ifdef Q_OS_LINUX
 namespace {
 
@@ -125,11 +132,8 @@ int run(int& argc, char** argv, Widgets widgets) {
     int qt_argc = int(qt_arguments.size());
     qt_arguments.push_back(nullptr);
     std::shared_ptr<void> x11_look = set_scale(starting);
-    // The menu bar is drawn in the window: no global menu service is asked for on the session bus.
-    QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+    set_widget_attributes(widgets);
     session_bus::leave_if_silent(std::chrono::seconds(2));
-    // The window draws nothing with OpenGL: keep the GL stack from loading at start-up.
-    if (widgets == Widgets::raster) QApplication::setAttribute(Qt::AA_ForceRasterWidgets);
     PlatformMessages messages(command.platform);
     QApplication app(qt_argc, qt_arguments.data());
     messages.started();

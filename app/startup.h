@@ -31,4 +31,10 @@ int run(int& argc, char** argv, Widgets widgets = Widgets::raster);
 // look's connection), or null.
 [[nodiscard]] std::shared_ptr<void> set_scale(const CommandLine& command);
 
+// What the window asks of Qt before the application object exists: a menu bar drawn in the window
+// (no global menu service asked for) and, for Widgets::raster, widgets that never load the OpenGL
+// stack. Anything else that builds the window on a real display calls it too, so that it starts
+// with the same libraries loaded as the program.
+void set_widget_attributes(Widgets widgets = Widgets::raster);
+
 }  // namespace startup

@@ -151,6 +151,10 @@ void TestHighDpi::sharp_pictures() {
 
 int main(int argc, char* argv[]) {
     const auto x11_look = startup::set_scale({});
+    // As the program starts: on X11 Qt would otherwise load Mesa's GLX client for widgets that may
+    // draw with GL, and the DRI driver it opens is unloaded before LeakSanitizer reports, so that
+    // what it keeps until exit could not even be told apart from this program's own leaks.
+    startup::set_widget_attributes();
     QApplication app(argc, argv);
     TestHighDpi test;
     return QTest::qExec(&test, argc, argv);

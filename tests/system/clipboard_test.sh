@@ -28,7 +28,7 @@ type_keys() { xdotool key --delay 20 "$@"; }
 start_xvfb
 "$build/veskaro" >"$work/program.log" 2>&1 &
 program_pid=$!
-window=$(find_window '^VESKARO v') ||
+window=$(find_window '^VESKARO v' "$START_DEADLINE") ||
     fail "no VESKARO window appeared"
 xdotool windowfocus --sync "$window"
 

@@ -182,13 +182,16 @@ window_on "$large" || fail "hostile data: no window"
 title=$(DISPLAY=$large xdotool getwindowname "$window")
 [[ $title == "VESKARO vunknown" ]] || fail "hostile data: the title is ${#title} characters long"
 DISPLAY=$large xdotool windowfocus --sync "$window" key ctrl+i
+# The 20000 x 20000 picture is refused by its size, not decoded: the About window is as quick as
+# any other, and gets the wait harness.sh gives any window on a loaded machine under the sanitizers.
+about_deadline=20
 about=""
-deadline=$((SECONDS + 5))
+deadline=$((SECONDS + about_deadline))
 while [[ -z "$about" ]] && ((SECONDS < deadline)); do
     about=$(DISPLAY=$large xdotool search --onlyvisible --name '^About$' 2>/dev/null | head -n 1) || true
     [[ -n "$about" ]] || sleep 0.1
 done
-[[ -n "$about" ]] || fail "hostile data: no About window within 5 s"
+[[ -n "$about" ]] || fail "hostile data: no About window within $about_deadline s"
 kill -0 "$program_pid" 2>/dev/null || fail "hostile data: the program ended"
 stop_program
 echo "PASS: -display, a start without XDG_RUNTIME_DIR, odd Xft.dpi values and hostile data"

@@ -99,7 +99,7 @@ read_geometry() {
 start_program() {
     "$build/veskaro" "$@" >"$work/program.log" 2>&1 &
     program_pid=$!
-    try_for 20 framed_window || fail "no VESKARO window appeared in a frame"
+    try_for "$START_DEADLINE" framed_window || fail "no VESKARO window appeared in a frame"
 }
 
 stop_program() {
@@ -118,7 +118,7 @@ type_and_read() {
     local name=$1
     xdotool windowfocus --sync "$window"
     xdotool key --delay 30 1 2 plus 3 period 5 asterisk parenleft 2 minus 1 parenright asciicircum 2 Return
-    if ! try_for 10 shot_reads_whole "$name"; then
+    if ! try_for "$DEADLINE" shot_reads_whole "$name"; then
         local kept
         kept=$(mktemp --suffix=.png /tmp/fit-screen-XXXXXX)
         cp "$work/$name.png" "$kept"

@@ -5,8 +5,18 @@
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 source "$top/scripts/xvfb.sh"
 
-# Seconds for any one wait: generous for a sanitizer build on a loaded machine.
+# Seconds for any one wait: generous for a sanitizer build on a loaded machine (a start to the
+# window took at most 3.3 s under the sanitizers on 2 cores beside two busy loops and another
+# tree's suite, where an idle machine takes under 1 s).
 DEADLINE=${DEADLINE:-20}
+# Seconds from the program's start until its window shows. Before Qt starts, the program waits
+# for the X server's Xft.dpi (at most 3 s, startup.cpp) and then for the session bus's greeting
+# (at most 2 s, startup.cpp): on a loaded machine a server that is slow to be scheduled can cost
+# either its whole deadline, and a silent bus always costs its own. Qt's start and the window
+# after that are given one wait's $DEADLINE.
+X_LOOK_DEADLINE=3
+BUS_GREETING_DEADLINE=2
+START_DEADLINE=$((X_LOOK_DEADLINE + BUS_GREETING_DEADLINE + DEADLINE))
 
 work=$(mktemp -d)
 program_pid=""
@@ -34,12 +44,17 @@ fail() {
     exit 1
 }
 
+# Milliseconds on bash's own clock. SECONDS counts whole seconds from the shell's start, so a
+# deadline counted in it could end up to a second early. The clock's decimal separator is the
+# locale's (a comma under de_DE): every non-digit is dropped.
+clock_ms() { echo $((10#${EPOCHREALTIME//[!0-9]/} / 1000)); }
+
 # try_for SECONDS COMMAND...: runs COMMAND until it succeeds; returns 1 once the seconds pass.
 try_for() {
-    local deadline=$((SECONDS + $1))
+    local deadline=$(($(clock_ms) + $1 * 1000))
     shift
     until "$@"; do
-        ((SECONDS < deadline)) || return 1
+        (($(clock_ms) < deadline)) || return 1
         sleep 0.05
     done
 }

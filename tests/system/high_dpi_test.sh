@@ -27,7 +27,7 @@ expect_quiet_start() {
     local program=$1 width=$2 height=$3 window geometry actual_width actual_height
     "$program" >"$work/program.log" 2>&1 &
     program_pid=$!
-    window=$(find_window '^VESKARO v' 20) ||
+    window=$(find_window '^VESKARO v' "$START_DEADLINE") ||
         fail "no VESKARO window appeared"
     geometry=$(xwininfo -id "$window")
     actual_width=$(awk '/ Width:/ {print $2}' <<<"$geometry")
@@ -36,7 +36,7 @@ expect_quiet_start() {
         actual_height <= height + 1)) || fail "window is ${actual_width}x$actual_height, expected ${width}x$height"
     "$close_window" "$window"
     local status=0
-    try_for 10 program_ended || fail "the program did not exit after the close request"
+    try_for "$DEADLINE" program_ended || fail "the program did not exit after the close request"
     wait "$program_pid" || status=$?
     program_pid=""
     ((status == 0)) || fail "the program exited with status $status"

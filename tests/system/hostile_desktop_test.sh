@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # The real program among services that never answer and files that are no files, each with a
-# stated bound, after which the window must work (a key, a result):
+# stated bound, after which the window must work (a key, a result). A start is given
+# $START_DEADLINE (harness.sh): what the program waits for before Qt starts, the X server's
+# Xft.dpi and the session bus's greeting, each at most its own deadline, and then Qt's start.
 # - DISPLAY naming an X server that accepts and never answers, with -platform offscreen: the
-#   program never connects to it and builds its window within 10 s (plain Qt starts there too);
-# - a session bus that accepts and never answers: the window appears within 15 s;
-# - a FIFO in each picture's place: the window appears within 15 s, About opens and closes, and
-#   Ctrl+Q quits;
+#   program never connects to it and builds its window within a start's bound (plain Qt starts
+#   there too);
+# - a session bus that accepts and never answers: the window appears within a start's bound,
+#   which holds the greeting's whole deadline;
+# - a FIFO in each picture's place: the window appears within a start's bound, About opens and
+#   closes, and Ctrl+Q quits;
 # - a clipboard owner that never answers: Ctrl+V costs one of Qt's waits (5 s), not one per
 #   format, and the window then says nothing was pasted: the box must come within 8.5 s; one that
 #   answers 3 s late is asked once (the box within 5.5 s), one that answers 0.3 s late is pasted;
@@ -19,7 +23,6 @@ source "$(dirname "$0")/harness.sh"
 unset WAYLAND_DISPLAY WAYLAND_SOCKET
 silent_socket=$(dirname "$0")/silent_socket.py
 
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
 type_keys() { xdotool key --delay 20 "$@"; }
 
 # A result typed and read back: the window takes keys and evaluates.
@@ -31,14 +34,16 @@ works() {
     [[ "$result" == 5 ]] || fail "$2: 2 + 3 shows '$result' afterwards"
 }
 
-# start_silent NAME LOG: a socket that never answers; returns once it listens.
+# start_silent NAME LOG: a socket that never answers; returns once it listens, and fails at once
+# when the name is taken (an abstract name is shared with every other test on the machine).
 silent_pid=""
 start_silent() {
     python3 "$silent_socket" "$1" "$2" >"$work/silent.out" 2>&1 &
     silent_pid=$!
     cleanup_steps+=("kill $silent_pid 2>/dev/null")
     listening() { [[ "$(head -n 1 "$work/silent.out")" == ready ]]; }
-    try_for "$DEADLINE" listening
+    listening_or_ended() { listening || ! kill -0 "$silent_pid" 2>/dev/null; }
+    try_for "$DEADLINE" listening_or_ended && listening
 }
 
 stop_program() {
@@ -63,7 +68,7 @@ built() { grep -qE 'name="VESKARO v.*role=Window|role=Window obj=CalculatorGUI\(
 DISPLAY=$display QT_LOGGING_RULES="qt.accessibility.cache.debug=true" \
     "$build/veskaro" -platform offscreen >"$work/program.log" 2>&1 &
 program_pid=$!
-try_for 10 built || fail "silent X server, offscreen: no window within 10 s"
+try_for "$START_DEADLINE" built || fail "silent X server, offscreen: no window within $START_DEADLINE s"
 program_ended && fail "silent X server, offscreen: the program ended"
 [[ ! -s "$work/x.log" ]] || fail "silent X server, offscreen: the program connected to the X server"
 stop_program
@@ -73,11 +78,12 @@ echo "silent X server with -platform offscreen: window built, no connection"
 # --- A session bus that never answers.
 start_xvfb
 start_silent "$work/bus" "$work/bus.log" || fail "the silent bus did not start"
-started=$(now_ms)
+started=$(clock_ms)
 DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus" "$build/veskaro" -platform xcb >"$work/program.log" 2>&1 &
 program_pid=$!
-window=$(find_window '^VESKARO v' 15) || fail "silent session bus: no window within 15 s"
-echo "silent session bus: window after $(($(now_ms) - started)) ms"
+window=$(find_window '^VESKARO v' "$START_DEADLINE") ||
+    fail "silent session bus: no window within $START_DEADLINE s"
+echo "silent session bus: window after $(($(clock_ms) - started)) ms"
 [[ -s "$work/bus.log" ]] || fail "silent session bus: the program never tried the bus"
 grep -q 'session bus did not answer' "$work/program.log" || fail "silent session bus: no word about it"
 works "$window" "silent session bus"
@@ -91,20 +97,20 @@ mkdir -p "$copy/assets"
 cp "$build/veskaro" "$copy/"
 mkfifo "$copy/assets/icon-no-text.png" "$copy/assets/icon-512.png"
 start_xvfb
-started=$(now_ms)
+started=$(clock_ms)
 "$copy/veskaro" -platform xcb >"$work/program.log" 2>&1 &
 program_pid=$!
-window=$(find_window '^VESKARO v' 15) || fail "FIFO pictures: no window within 15 s"
-echo "FIFO pictures: window after $(($(now_ms) - started)) ms"
+window=$(find_window '^VESKARO v' "$START_DEADLINE") || fail "FIFO pictures: no window within $START_DEADLINE s"
+echo "FIFO pictures: window after $(($(clock_ms) - started)) ms"
 works "$window" "FIFO pictures"
 type_keys ctrl+i
-about=$(find_window '^About$' 15) || fail "FIFO pictures: Ctrl+I opened no About window within 15 s"
+about=$(find_window '^About$') || fail "FIFO pictures: Ctrl+I opened no About window within $DEADLINE s"
 xdotool windowfocus --sync "$about" 2>/dev/null || true
 type_keys Escape
 poll "the About window to close" window_gone '^About$'
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 type_keys ctrl+q
-try_for 15 program_ended || fail "FIFO pictures: Ctrl+Q did not quit within 15 s"
+try_for "$DEADLINE" program_ended || fail "FIFO pictures: Ctrl+Q did not quit within $DEADLINE s"
 wait "$program_pid" || fail "FIFO pictures: the program exited with status $?"
 program_pid=""
 stop_xvfb
@@ -113,7 +119,7 @@ stop_xvfb
 start_xvfb
 "$build/veskaro" -platform xcb >"$work/program.log" 2>&1 &
 program_pid=$!
-window=$(find_window '^VESKARO v') || fail "silent clipboard owner: no window"
+window=$(find_window '^VESKARO v' "$START_DEADLINE") || fail "silent clipboard owner: no window"
 owning() { [[ "$(head -n 1 "$work/owner.out")" == ready ]]; }
 # take_clipboard [OPTION...]: silent_owner takes the clipboard, with those options; the window has
 # the focus again.
@@ -128,10 +134,10 @@ take_clipboard() {
 # milliseconds (SAID names the case in the log); the box is closed and the owner ended.
 refused_within() {
     local limit=$1 name=$2 said=$3 started box frozen
-    started=$(now_ms)
+    started=$(clock_ms)
     type_keys ctrl+v
     box=$(find_window '^Paste$' 9) || fail "$name: no word within 9 s that nothing was pasted"
-    frozen=$(($(now_ms) - started))
+    frozen=$(($(clock_ms) - started))
     echo "$said: Ctrl+V answered after $frozen ms"
     ((frozen <= limit)) || fail "$name: the paste froze the window for $frozen ms"
     xdotool windowfocus --sync "$box" 2>/dev/null || true
@@ -159,7 +165,7 @@ stop_xvfb
 start_xvfb 640x480x24
 "$build/veskaro" -platform xcb >"$work/program.log" 2>&1 &
 program_pid=$!
-window=$(find_window '^VESKARO v') || fail "work area: no window"
+window=$(find_window '^VESKARO v' "$START_DEADLINE") || fail "work area: no window"
 read_geometry() {
     local geometry
     geometry=$(xwininfo -id "$window")

@@ -67,7 +67,7 @@ start_xvfb
 # The program tries Wayland first and falls back to this X server.
 "$prefix/bin/veskaro" >"$work/program.log" 2>&1 &
 program_pid=$!
-window=$(find_window "^VESKARO v${version//./\\.}\$" 20) ||
+window=$(find_window "^VESKARO v${version//./\\.}\$" "$START_DEADLINE") ||
     fail "no window titled 'VESKARO v$version' appeared"
 kill -0 "$program_pid" || fail "the program exited"
 # Read whole: a reader that stops early would end xprop with SIGPIPE and fail the pipeline.

@@ -35,11 +35,17 @@ fi
 work=$4
 top=$(cd "$(dirname "$0")/../.." && pwd)
 children=()
-# Orca may hang on its way out, trying to say goodbye: it is killed outright.
+# Asked to end first: the accessibility bus launcher then ends the bus it started, which a KILL
+# would leave running after the test, one more each run. Orca may hang on its way out, trying to
+# say goodbye: whatever still runs after a few seconds is killed outright.
 cleanup() {
-    local child
-    for child in "${children[@]}"; do kill -KILL "$child" 2>/dev/null || true; done
-    for child in "${children[@]}"; do wait "$child" 2>/dev/null || true; done
+    local child end=$((SECONDS + 5))
+    for child in "${children[@]}"; do kill -TERM "$child" 2>/dev/null || true; done
+    for child in "${children[@]}"; do
+        while kill -0 "$child" 2>/dev/null && ((SECONDS < end)); do sleep 0.1; done
+        kill -KILL "$child" 2>/dev/null || true
+        wait "$child" 2>/dev/null || true
+    done
 }
 trap cleanup EXIT
 

@@ -60,10 +60,10 @@ about_height() {
     xdotool windowfocus --sync "$window"
     xdotool key ctrl+i
     local about height
-    about=$(find_window '^About$' 10) || fail "no About window"
+    about=$(find_window '^About$') || fail "no About window"
     height=$(xwininfo -id "$about" | awk '/^ *Height:/ {print $2}')
     xdotool key Escape
-    try_for 10 window_gone '^About$' || true
+    try_for "$DEADLINE" window_gone '^About$' || true
     echo "$height"
 }
 

@@ -61,14 +61,14 @@ for scale in 1 2; do
     weston --backend=headless-backend.so --socket="$socket" --scale="$scale" --width=1600 --height=1600 \
         --idle-time=0 --no-config --log="$work/weston-$scale.log" >/dev/null 2>&1 &
     compositor_pid=$!
-    try_for 10 weston_ready || true
+    try_for "$DEADLINE" weston_ready || true
 
     # Emptied here, not by the redirection in the new process: until that runs, the last scale's
     # protocol log would pass for this one's.
     : >"$work/program.log"
     WAYLAND_DISPLAY=$socket WAYLAND_DEBUG=1 "$build/veskaro" >"$work/program.log" 2>&1 &
     program_pid=$!
-    try_for 20 while_running toplevel_mapped || fail "scale $scale: no toplevel was mapped"
+    try_for "$START_DEADLINE" while_running toplevel_mapped || fail "scale $scale: no toplevel was mapped"
     try_for 20 while_running frame_shown || fail "scale $scale: no frame was shown"
     kill -0 "$program_pid" 2>/dev/null || fail "scale $scale: the program ended"
 

@@ -23,7 +23,7 @@ expect_display() {
 start_xvfb
 "$build/veskaro" >"$work/program.log" 2>&1 &
 program_pid=$!
-window=$(find_window '^VESKARO v' 20) ||
+window=$(find_window '^VESKARO v' "$START_DEADLINE") ||
     fail "no VESKARO window appeared"
 
 version=$(sed -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//' "$top/VERSION")
@@ -44,7 +44,7 @@ expect_display "4"
 
 # A failure opens the error box and leaves the expression in place.
 type_keys Delete 5 slash 0 Return
-find_window '^Error$' 10 >/dev/null || fail "no error box"
+find_window '^Error$' >/dev/null || fail "no error box"
 type_keys Return
 poll "the error box to close" window_gone '^Error$'
 xdotool windowfocus --sync "$window"
@@ -53,7 +53,7 @@ type_keys BackSpace 2 Return
 expect_display "2.5"
 
 "$close_window" "$window"
-try_for 10 program_ended || fail "the program did not exit after the close request"
+try_for "$DEADLINE" program_ended || fail "the program did not exit after the close request"
 status=0
 wait "$program_pid" || status=$?
 program_pid=""
