@@ -1,5 +1,8 @@
 #include "paste_grammar.h"
 
+#include <utility>
+#include <vector>
+
 #include "entry.h"
 #include "keypad.h"
 #include "messages.h"
@@ -17,10 +20,13 @@ enum class NodeKind { number, hole, group, sign, function, postfix, power, chain
 
 // A part of the expression: tokens [first, last]. A hole is the operand the text ends without.
 struct Node {
+    Node(NodeKind kind, int first, int last = -1, int op = -1, std::vector<int> kids = {},
+         std::vector<int> ops = {})
+        : kind(kind), first(first), last(last), op(op), kids(std::move(kids)), ops(std::move(ops)) {}
     NodeKind kind;
     int first;
-    int last = -1;
-    int op = -1;     // its own token: the number, sign, function, "!", "^", or a group's "("
+    int last;
+    int op;          // its own token: the number, sign, function, "!", "^", or a group's "("
     int close = -1;  // a group's ")"; -1 while it is open at the end of the text
     std::vector<int> kids;
     std::vector<int> ops;  // a chain's operators before each kid but the first; -1: "(" multiplies
@@ -53,8 +59,7 @@ class Reader {
     }
     int chain(std::vector<int> kids, std::vector<int> ops) {
         if (kids.size() == 1) return kids.front();
-        return add(
-            Node{NodeKind::chain, node(kids.front()).first, -1, -1, -1, std::move(kids), std::move(ops)});
+        return add(Node{NodeKind::chain, node(kids.front()).first, -1, -1, std::move(kids), std::move(ops)});
     }
     void deeper() {
         if (++depth > kMaxDepth) throw Stop{at, message::too_deep(kMaxDepth)};
@@ -94,7 +99,7 @@ class Reader {
         if (!next_is(Sym::minus) && !next_is(Sym::plus)) return power();
         deeper();
         const int op = at++;
-        const int id = add(Node{NodeKind::sign, op, op, op, -1, {signed_()}});
+        const int id = add(Node{NodeKind::sign, op, op, op, {signed_()}});
         --depth;
         return id;
     }
@@ -105,7 +110,7 @@ class Reader {
         if (!next_is(Sym::power)) return base;
         deeper();
         const int op = at++;
-        const int id = add(Node{NodeKind::power, node(base).first, op, op, -1, {base, signed_()}});
+        const int id = add(Node{NodeKind::power, node(base).first, op, op, {base, signed_()}});
         --depth;
         return id;
     }
@@ -120,11 +125,11 @@ class Reader {
             if (next.sym == Sym::factorial || (next.sym == Sym::ln && next.on_display())) {
                 if (next.sym == Sym::factorial && is(operand, Sym::factorial))
                     throw Stop{at, message::double_factorial()};
-                operand = add(Node{NodeKind::postfix, first, at, at, -1, {operand}});
+                operand = add(Node{NodeKind::postfix, first, at, at, {operand}});
                 ++at;
             } else if (next.sym == Sym::root && next.on_display()) {
                 const int op = at++;
-                operand = add(Node{NodeKind::function, first, op, op, -1, {operand, argument()}});
+                operand = add(Node{NodeKind::function, first, op, op, {operand, argument()}});
             } else {
                 break;
             }
@@ -156,7 +161,7 @@ class Reader {
         if (token.sym == Sym::open) {
             deeper();
             const int op = at++;
-            Node group{NodeKind::group, op, op, op, -1, {sum()}};
+            Node group{NodeKind::group, op, op, op, {sum()}};
             if (next_is(Sym::close)) {
                 group.close = group.last = at++;
             } else if (at < size()) {
@@ -181,7 +186,7 @@ class Reader {
     int function() {
         deeper();
         const int op = at++;
-        const int id = add(Node{NodeKind::function, op, op, op, -1, {argument()}});
+        const int id = add(Node{NodeKind::function, op, op, op, {argument()}});
         --depth;
         return id;
     }

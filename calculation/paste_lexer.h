@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <utility>
 #include <vector>
 
 // The tokens of ordinary arithmetic, read from a pasted text as people write it and from the
@@ -10,6 +11,7 @@ namespace pasted {
 enum class Sym { number, plus, minus, times, divide, remainder, power, root, ln, factorial, open, close };
 
 struct Token {
+    Token(Sym sym, QString text, int at = -1) : sym(sym), text(std::move(text)), at(at) {}
     Sym sym;
     QString text;           // a number in the engine's numeral syntax; an operator's display glyph
     int at = -1;            // where it starts in the pasted text; -1 for a token of the display
