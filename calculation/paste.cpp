@@ -92,7 +92,8 @@ Typed type_onto(const QString& text, const QString& pasted, bool finished_result
     // Digits pasted right after the display's number go on with it, as typed digits do.
     QString number_before;
     if (!finished_result && !text.isEmpty() && !text.back().isSpace()) {
-        const std::vector<Token> shown = lex_display(text, 0);
+        // Tokens never hold a space: the last one starts after the last space.
+        const std::vector<Token> shown = lex_display(text, int(text.lastIndexOf(' ')) + 1);
         if (!shown.empty() && shown.back().sym == Sym::number) number_before = shown.back().text;
     }
     const Lexed lexed = lex_pasted(pasted, number_before);

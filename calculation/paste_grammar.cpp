@@ -1,5 +1,6 @@
 #include "paste_grammar.h"
 
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -205,9 +206,16 @@ class Reader {
 
 // The keypad key that writes an operator's glyph.
 const KeypadKey& key_for(Sym sym) {
-    for (const KeypadKey& key : kKeypad)
-        if (entry::writes_glyph(key.kind) && entry::symbol(key) == glyph(sym)) return key;
-    throw Stop{0, QString()};  // every operator has its key
+    // Found once for every operator: the writer types one at every step.
+    static const std::array<const KeypadKey*, std::size_t(Sym::close) + 1> keys = [] {
+        std::array<const KeypadKey*, std::size_t(Sym::close) + 1> found{};
+        for (std::size_t sym = std::size_t(Sym::plus); sym < found.size(); ++sym) {
+            for (const KeypadKey& key : kKeypad)
+                if (entry::writes_glyph(key.kind) && entry::symbol(key) == glyph(Sym(sym))) found[sym] = &key;
+        }
+        return found;
+    }();
+    return *keys[std::size_t(sym)];
 }
 
 // Writes the pasted part of the expression with the keys, in parentheses wherever this calculator
@@ -264,7 +272,8 @@ class Writer {
     // parentheses. It is glued to a number it writes.
     void negate(int id, const Node& n, bool last, bool opening) {
         if (!opening) return wrap(id);
-        if (!t[n.op].on_display() && node(n.kids[0]).kind == NodeKind::number && entry::is_blank(text())) {
+        if (!t[n.op].on_display() && node(n.kids[0]).kind == NodeKind::number && head.isEmpty() &&
+            entry::is_blank(tail)) {
             tail = QStringLiteral("-");  // "-5" opening the display, as a result shows it
         } else {
             key(n.op);
@@ -366,8 +375,9 @@ class Writer {
     // opens the display, glue a sign to "(" and put in the root's degree 2, and nothing else.
     void put(Sym sym, int origin) {
         keep_short();
-        const QString typed = entry::apply_key(tail, key_for(sym), false);
-        const QString glyph = entry::symbol(key_for(sym));
+        const KeypadKey& key = key_for(sym);
+        const QString typed = entry::apply_key(tail, key, false);
+        const QString glyph = entry::symbol(key);
         const bool spaced = entry::is_blank(tail) || tail.endsWith(' ');
         const QString plain = tail + (spaced ? QString() : QStringLiteral(" ")) +
                               (sym == Sym::root ? QStringLiteral("2 ") : QString()) + glyph + ' ';

@@ -151,11 +151,12 @@ class Lexer {
         Token token{sym, text.isNull() ? glyph(sym) : text, display ? -1 : at};
         // On the display a sign opening it or a parenthesis is glued to the number after it, or
         // waits for one at the end: "-5", "( -5", "( -".
-        int before_sign = at;
-        while (before_sign > 0 && s.at(before_sign - 1).isSpace()) --before_sign;
-        token.glued = display && (sym == Sym::minus || sym == Sym::plus) &&
-                      (before_sign == 0 || s.at(before_sign - 1) == '(') &&
-                      (at + 1 == n || numeral::is_typed_part(s.at(at + 1).unicode()));
+        if (display && (sym == Sym::minus || sym == Sym::plus)) {
+            int before_sign = at;
+            while (before_sign > 0 && s.at(before_sign - 1).isSpace()) --before_sign;
+            token.glued = (before_sign == 0 || s.at(before_sign - 1) == '(') &&
+                          (at + 1 == n || numeral::is_typed_part(s.at(at + 1).unicode()));
+        }
         out.tokens.push_back(token);
     }
     // The end of the run of number characters, letters and digits from `at`: what a refusal quotes.
@@ -349,9 +350,13 @@ std::vector<Token> lex_display(const QString& display, int from) {
 }
 
 QString glyph(Sym sym) {
-    for (const Operator& op : kOperators)
-        if (op.sym == sym) return QString::fromUtf8(op.glyph);
-    return QString();
+    // Converted once: the writer asks for a glyph at every key it types.
+    static const std::array<QString, std::size_t(Sym::close) + 1> glyphs = [] {
+        std::array<QString, std::size_t(Sym::close) + 1> converted;
+        for (const Operator& op : kOperators) converted[std::size_t(op.sym)] = QString::fromUtf8(op.glyph);
+        return converted;
+    }();
+    return glyphs[std::size_t(sym)];
 }
 
 QString character_name(const QString& s, int at) {
