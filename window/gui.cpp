@@ -1,5 +1,6 @@
 #include "gui.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -151,7 +152,9 @@ void CalculatorGUI::create_keypad() {
         button->setProperty("btnClass", QString::fromLatin1(button_class(key.kind)));
         button->setAccessibleName(QString::fromLatin1(key.name));
         button->setAccessibleDescription(accessible::key_description(label));
-        connect(button, &QPushButton::clicked, this, [this, &key] { press(key); });
+        // Space on a focused key: the reader, on the key, hears the expression the key left.
+        connect(button, &QPushButton::clicked, this,
+                [this, &key, button] { show_outcome(calculation.press(key), button->hasFocus()); });
         grid->addWidget(button, index / kKeypadColumns, index % kKeypadColumns);
         QWidget::setTabOrder(before, button);  // on the window once in the grid
         before = button;
@@ -174,15 +177,25 @@ void CalculatorGUI::setup_shortcuts() {
     QList<keyboard::Command> commands;
     for (const auto& [standard, slot] : edits) {
         QList<QKeySequence> keys = QKeySequence::keyBindings(standard);
-        // Redo is Ctrl+Shift+Z on every platform, beside the platform's own keys (Ctrl+Y on Windows).
-        const QKeySequence shift_z(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
-        if (standard == QKeySequence::Redo && !keys.contains(shift_z)) keys << shift_z;
-        commands.push_back({keys, [this, slot = slot] { (this->*slot)(); }});
+        // Redo is Ctrl+Shift+Z and Ctrl+Y on every platform, beside the platform's own keys.
+        if (standard == QKeySequence::Redo) {
+            for (const QKeySequence& redo :
+                 {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)})
+                if (!keys.contains(redo)) keys << redo;
+        }
+        commands.push_back({keys, [this, slot = slot] { (this->*slot)(); }, standard != QKeySequence::Copy});
     }
     // The display gets them first: it would copy only its selection.
-    QList<QWidget*> widgets{display, theme_btn};
-    for (QPushButton* key : central_widget->findChildren<QPushButton*>()) widgets << key;
-    keyboard::hand_on_typed_keys(this, widgets, [this](const KeypadKey& key) { press(key); }, commands);
+    QList<QWidget*> buttons{theme_btn};
+    for (QPushButton* key : central_widget->findChildren<QPushButton*>()) buttons << key;
+    keyboard::hand_on_typed_keys(
+        this, display, buttons,
+        [this](const KeypadKey& key) {
+            // Where a screen reader's caret was moved back, it goes to the end, where the key goes.
+            if (!display->textCursor().atEnd()) display->moveCursor(QTextCursor::End);
+            press(key);
+        },
+        commands);
 }
 
 void CalculatorGUI::create_edit_actions() {
@@ -320,6 +333,21 @@ void CalculatorGUI::show_outcome(const Calculation::Outcome& outcome, bool whole
             break;
     }
     if (outcome.then_evaluate) press(entry::key_of(KeyKind::evaluate));
+}
+
+void CalculatorGUI::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !QAccessible::isActive()) return;
+    // A reader that hears the window activated goes back to the object it last knew in it: after a
+    // box opened from the menu bar, the menu item. Told after that, it follows the display.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!display->hasFocus()) return;
+            QAccessibleEvent focus(display, QAccessible::Focus);
+            QAccessible::updateAccessibility(&focus);
+        },
+        Qt::QueuedConnection);
 }
 
 void CalculatorGUI::toggle_theme(bool checked) {

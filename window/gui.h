@@ -48,6 +48,11 @@ class CalculatorGUI : public QMainWindow {
     void set_drawing_scale(double factor);
     double drawing_scale() const { return scale; }
 
+  protected:
+    // As the window becomes active again (a box closed, back from another window), a screen reader
+    // is told once more that the display has the focus, after its own notice of the activation.
+    void changeEvent(QEvent* event) override;
+
   private:
     void initUI();
     // Hands the keys of the keyboard table on to press as they are pressed, and Copy,

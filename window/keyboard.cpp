@@ -24,8 +24,9 @@ QKeySequence pressed_keys(const QKeyEvent* press) {
 
 class TypedKeys : public QObject {
   public:
-    TypedKeys(QObject* window, std::function<void(const KeypadKey&)> enter, QList<Command> commands)
-        : QObject(window), enter(std::move(enter)), commands(std::move(commands)) {}
+    TypedKeys(QObject* window, QWidget* home, std::function<void(const KeypadKey&)> enter,
+              QList<Command> commands)
+        : QObject(window), home(home), enter(std::move(enter)), commands(std::move(commands)) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
@@ -33,6 +34,7 @@ class TypedKeys : public QObject {
         if (const KeyboardShortcut* typed =
                 typed_shortcut(press->key(), press->modifiers(), press->nativeScanCode() != 0)) {
             event->accept();
+            go_home(watched);
             enter(keypad_key(*typed));
             return true;
         }
@@ -42,6 +44,7 @@ class TypedKeys : public QObject {
         for (const Command& command : commands) {
             if (!command.keys.contains(keys)) continue;
             event->accept();
+            if (command.edits) go_home(watched);
             command.run();
             return true;
         }
@@ -49,6 +52,13 @@ class TypedKeys : public QObject {
     }
 
   private:
+    // A key pressed on a button with the focus: the focus goes to `home` first.
+    void go_home(QObject* watched) {
+        if (home && watched != home && watched != parent() && !home->hasFocus())
+            home->setFocus(Qt::OtherFocusReason);
+    }
+
+    const QPointer<QWidget> home;
     const std::function<void(const KeypadKey&)> enter;
     const QList<Command> commands;
 };
@@ -90,10 +100,11 @@ class MenuBarKeys : public QObject {
 
 }  // namespace
 
-void hand_on_typed_keys(QWidget* window, const QList<QWidget*>& widgets,
+void hand_on_typed_keys(QWidget* window, QWidget* home, const QList<QWidget*>& widgets,
                         std::function<void(const KeypadKey&)> enter, QList<Command> commands) {
-    auto* typed = new TypedKeys(window, std::move(enter), std::move(commands));
+    auto* typed = new TypedKeys(window, home, std::move(enter), std::move(commands));
     window->installEventFilter(typed);
+    home->installEventFilter(typed);
     for (QWidget* widget : widgets) widget->installEventFilter(typed);
 }
 

@@ -8,6 +8,8 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <tuple>
+#include <type_traits>
 
 #include "glyphs.h"
 #include "keypad.h"
@@ -57,28 +59,45 @@ inline constexpr std::array<KeyboardShortcut, 29> kKeyboard{{
     {nullptr, Qt::Key_Delete, "C"},
 }};
 
-// The keypad key each entry of the keyboard table types.
-inline constexpr std::array<std::size_t, kKeyboard.size()> kKeyboardKeys = [] {
-    std::array<std::size_t, kKeyboard.size()> keys{};
-    for (std::size_t index = 0; index < kKeyboard.size(); ++index)
-        keys[index] = keypad_index(kKeyboard[index].label);
+// Keys that type an operator's own sign rather than its ASCII stand-in: the keysyms division
+// and multiply, which several layouts and the numeric keypads of some keyboards have, and the
+// minus sign. Each types the operator as its key in the keyboard table does; a key's screen-reader
+// description names the table's keys only.
+inline constexpr std::array<KeyboardShortcut, 3> kSignKeys{{
+    {glyph::divide, Qt::Key_unknown, glyph::divide},
+    {glyph::times, Qt::Key_unknown, glyph::times},
+    {"\u2212", Qt::Key_unknown, "-"},  // − the minus sign
+}};
+
+// The keypad key each entry of a table of shortcuts types.
+template <std::size_t size>
+constexpr std::array<std::size_t, size> keypad_keys_of(const std::array<KeyboardShortcut, size>& table) {
+    std::array<std::size_t, size> keys{};
+    for (std::size_t index = 0; index < size; ++index) keys[index] = keypad_index(table[index].label);
     return keys;
-}();
+}
+inline constexpr std::array<std::size_t, kKeyboard.size()> kKeyboardKeys = keypad_keys_of(kKeyboard);
+inline constexpr std::array<std::size_t, kSignKeys.size()> kSignKeysKeys = keypad_keys_of(kSignKeys);
 static_assert(
     [] {
         for (const std::size_t key : kKeyboardKeys)
+            if (key >= kKeypad.size()) return false;
+        for (const std::size_t key : kSignKeysKeys)
             if (key >= kKeypad.size()) return false;
         return true;
     }(),
     "every keyboard shortcut types a keypad key");
 
+// `shortcut` is an entry of kKeyboard or kSignKeys.
 inline const KeypadKey& keypad_key(const KeyboardShortcut& shortcut) {
-    return kKeypad[kKeyboardKeys[std::size_t(&shortcut - kKeyboard.data())]];
+    const bool sign = &shortcut >= kSignKeys.data() && &shortcut < kSignKeys.data() + kSignKeys.size();
+    return sign ? kKeypad[kSignKeysKeys[std::size_t(&shortcut - kSignKeys.data())]]
+                : kKeypad[kKeyboardKeys[std::size_t(&shortcut - kKeyboard.data())]];
 }
 
 // The key sequence a keyboard shortcut answers to.
 inline QKeySequence key_sequence(const KeyboardShortcut& shortcut) {
-    return shortcut.text ? QKeySequence(QString::fromLatin1(shortcut.text)) : QKeySequence(shortcut.key);
+    return shortcut.text ? QKeySequence(QString::fromUtf8(shortcut.text)) : QKeySequence(shortcut.key);
 }
 
 // The entry of the keyboard table that a key press types, or null. A press types an entry when
@@ -94,16 +113,20 @@ inline const KeyboardShortcut* typed_shortcut(int key, Qt::KeyboardModifiers mod
     const bool letter = key >= Qt::Key_A && key <= Qt::Key_Z;
     const bool shift_made_it = physical && !keypad && character && !letter;
     if (modifiers != Qt::NoModifier && !(modifiers == Qt::ShiftModifier && shift_made_it)) return nullptr;
-    // The table's key sequences, made once rather than parsed again at every key press.
-    static const std::array<QKeySequence, kKeyboard.size()> sequences = [] {
-        std::array<QKeySequence, kKeyboard.size()> made;
-        for (std::size_t index = 0; index < kKeyboard.size(); ++index)
-            made[index] = key_sequence(kKeyboard[index]);
+    // The tables' key sequences, made once rather than parsed again at every key press.
+    static const auto sequences_of = [](const auto& table) {
+        std::array<QKeySequence, std::tuple_size_v<std::decay_t<decltype(table)>>> made;
+        for (std::size_t index = 0; index < table.size(); ++index) made[index] = key_sequence(table[index]);
         return made;
-    }();
+    };
+    static const auto sequences = sequences_of(kKeyboard);
+    static const auto sign_sequences = sequences_of(kSignKeys);
     const QKeySequence typed(key);
     for (std::size_t index = 0; index < kKeyboard.size(); ++index) {
         if (sequences[index] == typed) return &kKeyboard[index];
+    }
+    for (std::size_t index = 0; index < kSignKeys.size(); ++index) {
+        if (sign_sequences[index] == typed) return &kSignKeys[index];
     }
     return nullptr;
 }
@@ -112,20 +135,23 @@ inline const KeyboardShortcut* typed_shortcut(int key, Qt::KeyboardModifiers mod
 // focus around the menu bar.
 namespace keyboard {
 
-// An operation under keys of its own: a key press of one of `keys` runs `run`.
+// An operation under keys of its own: a key press of one of `keys` runs `run`. One that `edits`
+// the display takes the focus there first, as a typed key does.
 struct Command {
     QList<QKeySequence> keys;
     std::function<void()> run;
+    bool edits = true;
 };
 
 // Hands every key press of the keyboard table that reaches `window` (sent to the window itself, or
-// from a widget inside that takes none) or one of `widgets` (the display, a key or the theme button
+// from a widget inside that takes none), `home` or one of `widgets` (a key or the theme button
 // with the focus, each of which gets it first) to `enter` as its keypad key, runs the command of
 // any other that is one of `commands`' keys, and keeps those from going further: a focused button
-// takes only Space, for a click. Presses held down repeat. Only the active window gets key presses,
-// and a modal box or an open menu is a window of its own, so the keys act only while the window
-// is active.
-void hand_on_typed_keys(QWidget* window, const QList<QWidget*>& widgets,
+// takes only Space, for a click. A key typed on one of `widgets` first gives the focus to `home`,
+// so that a screen reader follows the change to where it shows. Presses held down repeat. Only the
+// active window gets key presses, and a modal box or an open menu is a window of its own, so the
+// keys act only while the window is active.
+void hand_on_typed_keys(QWidget* window, QWidget* home, const QList<QWidget*>& widgets,
                         std::function<void(const KeypadKey&)> enter, QList<Command> commands);
 
 // Works `bar` by keyboard as the desktop expects and hands the focus back to `home` when it is

@@ -1,5 +1,6 @@
 // The menu commands: the Guide and Controls boxes and the About window; how every box opens.
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
@@ -17,6 +18,20 @@ namespace {
 constexpr int kAboutImageSize = 96;
 // The largest About picture read: more than its size on any screen.
 constexpr int kLargestAboutImage = 2048;
+
+// The About window: with no button of its own, Return and Enter close it, as they close the boxes
+// through their default button; Escape does too, as in every dialog.
+class AboutWindow : public QDialog {
+  public:
+    using QDialog::QDialog;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) return accept();
+        QDialog::keyPressEvent(event);
+    }
+};
 
 }  // namespace
 
@@ -43,7 +58,7 @@ void CalculatorGUI::show_info() {
     const QString version = resources::read_version(data_dirs);
 
     // Gone as soon as it is closed, so repeated openings leave nothing behind.
-    auto dialog = std::make_unique<QDialog>(this);
+    auto dialog = std::make_unique<AboutWindow>(this);
     dialog->setWindowTitle(QStringLiteral("About"));
     dialog->setWindowFlags(dialog->windowFlags() & ~Qt::WindowContextHelpButtonHint);
     auto* box = new QVBoxLayout(dialog.get());

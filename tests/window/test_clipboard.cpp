@@ -345,7 +345,15 @@ void TestClipboard::trailing_equals_evaluates() {
 
 void TestClipboard::undo_and_redo() {
     const auto undo = [this] { QTest::keySequence(window, QKeySequence(QKeySequence::Undo)); };
-    const auto redo = [this] { QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); };
+    // Redo is Ctrl+Shift+Z and Ctrl+Y alike: the steps below take them in turn.
+    bool by_y = false;
+    const auto redo = [this, &by_y] {
+        by_y = !by_y;
+        if (by_y)
+            QTest::keyClick(window, Qt::Key_Y, Qt::ControlModifier);
+        else
+            QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    };
     ModalCatcher catcher;
     press("1 2 +");
     set_clipboard("3");

@@ -26,6 +26,7 @@ class TestFocus : public QObject {
     void tab_order();
     void focused_key_data();
     void focused_key();
+    void commands_on_a_focused_key();
     void click_keeps_the_focus();
 
   private:
@@ -110,8 +111,9 @@ void TestFocus::boxes_give_the_focus_back_data() {
         QTest::addRow("%s, Return", item) << item << by_return;
         QTest::addRow("%s, Escape", item) << item << by_escape;
     }
-    // The About window has no button: Return does nothing there, and Escape closes it.
-    QTest::addRow("About, Return then Escape") << "About" << QList<Qt::Key>{Qt::Key_Return, Qt::Key_Escape};
+    // The About window has no button: Return closes it all the same.
+    QTest::addRow("About, Return") << "About" << by_return;
+    QTest::addRow("About, Enter") << "About" << QList<Qt::Key>{Qt::Key_Enter};
     QTest::addRow("About, Escape") << "About" << by_escape;
 }
 
@@ -203,23 +205,26 @@ void TestFocus::focused_key_data() {
     QTest::addColumn<QString>("focused");
     QTest::addColumn<QList<Qt::Key>>("keys");  // pressed after "1", "+"
     QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("stays");  // the focus stays where it was; otherwise the display has it
 
-    QTest::newRow("Space types the focused key") << "7" << QList<Qt::Key>{Qt::Key_Space} << "1 + 7";
-    QTest::newRow("Space on C clears") << "C" << QList<Qt::Key>{Qt::Key_Space} << "";
-    QTest::newRow("a digit is typed, not the key") << "C" << QList<Qt::Key>{Qt::Key_5} << "1 + 5";
-    QTest::newRow("Return evaluates, not the key") << "C" << QList<Qt::Key>{Qt::Key_2, Qt::Key_Return} << "3";
-    QTest::newRow("Escape clears on a key") << "9" << QList<Qt::Key>{Qt::Key_Escape} << "";
-    QTest::newRow("Backspace on a key") << "9" << QList<Qt::Key>{Qt::Key_Backspace} << "1";
+    QTest::newRow("Space types the focused key") << "7" << QList<Qt::Key>{Qt::Key_Space} << "1 + 7" << true;
+    QTest::newRow("Space on C clears") << "C" << QList<Qt::Key>{Qt::Key_Space} << "" << true;
+    QTest::newRow("a digit is typed, not the key") << "C" << QList<Qt::Key>{Qt::Key_5} << "1 + 5" << false;
+    QTest::newRow("Return evaluates, not the key")
+        << "C" << QList<Qt::Key>{Qt::Key_2, Qt::Key_Return} << "3" << false;
+    QTest::newRow("Escape clears on a key") << "9" << QList<Qt::Key>{Qt::Key_Escape} << "" << false;
+    QTest::newRow("Backspace on a key") << "9" << QList<Qt::Key>{Qt::Key_Backspace} << "1" << false;
     QTest::newRow("Return on the theme button")
-        << "theme" << QList<Qt::Key>{Qt::Key_4, Qt::Key_Return} << "5";
+        << "theme" << QList<Qt::Key>{Qt::Key_4, Qt::Key_Return} << "5" << false;
 }
 
-// A key or the theme button with the focus takes Space for a click and nothing else: every typed
-// key keeps its meaning.
+// A key or the theme button with the focus takes Space for a click; a typed key gives the focus to
+// the display first, where a screen reader then follows it.
 void TestFocus::focused_key() {
     QFETCH(QString, focused);
     QFETCH(QList<Qt::Key>, keys);
     QFETCH(QString, shown);
+    QFETCH(bool, stays);
 
     press(Qt::Key_1);
     press(Qt::Key_Plus);
@@ -229,8 +234,22 @@ void TestFocus::focused_key() {
     const bool dark = theme_button(window)->isChecked();
     for (Qt::Key key : keys) press(key);
     QCOMPARE(display->toPlainText(), shown);
-    QCOMPARE(QApplication::focusWidget(), target);
+    QCOMPARE(QApplication::focusWidget(), stays ? target : display);
     QCOMPARE(theme_button(window)->isChecked(), dark);
+}
+
+// Undo, redo and paste on a focused key act on the display, which takes the focus; a copy leaves
+// the focus where it was.
+void TestFocus::commands_on_a_focused_key() {
+    press(Qt::Key_1);
+    press(Qt::Key_2);
+    QWidget* key = key_labelled(window, "5");
+    key->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), key);
+    press(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(display->toPlainText(), QString("1"));
+    QCOMPARE(QApplication::focusWidget(), display);
 }
 
 // A click on a key types it and leaves the focus on the display.

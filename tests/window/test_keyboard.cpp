@@ -38,6 +38,15 @@ const QHash<QString, QPair<Qt::Key, Qt::KeyboardModifiers>> kNamedKeys{
     {"Space", {Qt::Key_Space, Qt::NoModifier}},
     {"Tab", {Qt::Key_Tab, Qt::NoModifier}},
     {"F1", {Qt::Key_F1, Qt::NoModifier}},
+    // Keys typing an operator's own sign, and the numeric keypad's operators.
+    {"division", {Qt::Key_division, Qt::NoModifier}},
+    {"multiply", {Qt::Key_multiply, Qt::NoModifier}},
+    {"minus-sign", {Qt::Key(0x2212), Qt::NoModifier}},
+    {"KP_Divide", {Qt::Key_Slash, Qt::KeypadModifier}},
+    {"KP_Multiply", {Qt::Key_Asterisk, Qt::KeypadModifier}},
+    {"KP_Subtract", {Qt::Key_Minus, Qt::KeypadModifier}},
+    {"KP_Add", {Qt::Key_Plus, Qt::KeypadModifier}},
+    {"KP_Decimal", {Qt::Key_Period, Qt::KeypadModifier}},
 };
 
 }  // namespace
@@ -78,6 +87,11 @@ void TestKeyboard::typing_data() {
     QTest::newRow("other letters do nothing") << "1 a x q E" << "1";
     QTest::newRow("space does nothing") << "1 Space" << "1";
     QTest::newRow("unmapped keys do nothing") << "1 Tab F1 &" << "1";
+    QTest::newRow("division sign key") << "6 division 2 Return" << "3";
+    QTest::newRow("multiplication sign key") << "6 multiply 7" << QString::fromUtf8("6 × 7");
+    QTest::newRow("minus sign key") << "9 minus-sign 1 Return" << "8";
+    QTest::newRow("keypad operators") << "9 KP_Subtract 1 KP_Add 4 KP_Multiply 2 KP_Divide 4 KP_Decimal 5"
+                                      << QString::fromUtf8("9 - 1 + 4 × 2 ÷ 4.5");
 }
 
 void TestKeyboard::typing() {
@@ -88,7 +102,11 @@ void TestKeyboard::typing() {
     for (const QString& key : keys.split(' ', Qt::SkipEmptyParts)) {
         if (kNamedKeys.contains(key)) {
             const auto [code, modifiers] = kNamedKeys.value(key);
-            QTest::keyClick(window, code, modifiers);
+            // A character beyond Latin-1 comes with its text, which QTest makes only for ASCII.
+            if (code > 0xff && code < Qt::Key_Escape)
+                QTest::sendKeyEvent(QTest::Click, window, code, QString(QChar(code)), modifiers);
+            else
+                QTest::keyClick(window, code, modifiers);
         } else {
             QTest::keyClick(window, key.at(0).toLatin1());
         }
