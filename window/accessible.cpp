@@ -180,6 +180,15 @@ void announce_replaced_text(QWidget* window, const QString& text) {
 #endif
 }
 
+void announce_from_key(QWidget* window, const QString& text) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0) && QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    announce(window, text);
+#else
+    Q_UNUSED(window);
+    Q_UNUSED(text);
+#endif
+}
+
 void announce(QWidget* window, const QString& message) {
     if (!QAccessible::isActive()) return;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)

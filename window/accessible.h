@@ -37,6 +37,11 @@ void keep_numbers_fresh();
 // insertion, so where Qt has announcements (6.8 and later) the text is announced too.
 void announce_replaced_text(QWidget* window, const QString& text);
 
+// Has screen readers speak `text`, the display's new text after Space on a focused key: the display's
+// own notices reach no reader while a key has the focus. Qt 6.8 and later tell it through
+// announce_replaced_text, Qt 6 before that by a notification; Qt 5 has no way to tell it.
+void announce_from_key(QWidget* window, const QString& text);
+
 // A keyboard key as a screen reader names it: Qt's name for the shortcut's key sequence, with the
 // characters Qt names by themselves spelled as words ("slash") and its short forms written out.
 QString key_name(const KeyboardShortcut& shortcut);

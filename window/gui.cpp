@@ -153,8 +153,14 @@ void CalculatorGUI::create_keypad() {
         button->setAccessibleName(QString::fromLatin1(key.name));
         button->setAccessibleDescription(accessible::key_description(label));
         // Space on a focused key: the reader, on the key, hears the expression the key left.
-        connect(button, &QPushButton::clicked, this,
-                [this, &key, button] { show_outcome(calculation.press(key), button->hasFocus()); });
+        connect(button, &QPushButton::clicked, this, [this, &key, button] {
+            const bool focused = button->hasFocus();
+            const Calculation::Outcome outcome = calculation.press(key);
+            show_outcome(outcome, focused);
+            using Show = Calculation::Outcome::Show;
+            if (focused && (outcome.show == Show::expression || outcome.show == Show::result))
+                accessible::announce_from_key(this, calculation.text());
+        });
         grid->addWidget(button, index / kKeypadColumns, index % kKeypadColumns);
         QWidget::setTabOrder(before, button);  // on the window once in the grid
         before = button;

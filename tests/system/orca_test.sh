@@ -150,15 +150,22 @@ children+=($!)
 orca_ready() { speech | grep -q "Screen reader on"; }
 poll "Orca to start" orca_ready
 
+# A window manager, as users have one: it gives the focus to the window as it opens and back to it
+# as a box closes. The test never sets the focus itself. An empty configuration: openbox's defaults.
+echo '<openbox_config xmlns="http://openbox.org/3.4/rc"/>' >"$work/openbox.xml"
+openbox --config-file "$work/openbox.xml" >"$work/openbox.log" 2>&1 &
+children+=($!)
+window_manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+poll "openbox" window_manager_running
+
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$build/veskaro" >"$work/program.log" 2>&1 &
 program=$!
 children+=($program)
 # harness.sh belongs to the outer shell, not this session: a plain poll.
 window=""
 find_calculator() { window=$(xdotool search --onlyvisible --name '^VESKARO v' 2>/dev/null | head -n 1); [[ -n "$window" ]]; }
-poll "the window" find_calculator
 mark_speech
-xdotool windowfocus --sync "$window"
+poll "the window" find_calculator
 poll "Orca to read the display" said_since_mark "'Expression text.'"
 
 press 1 "'1'"
@@ -189,13 +196,7 @@ if ((${orca_major:-43} <= 43)); then
 else
     press Return "'return'" "'alert Error.'"
 fi
-press Return "'return'"
-# Without a window manager nobody hands the focus back to the window when the box closes.
-box_gone() { ! xdotool search --onlyvisible --name '^Error$' >/dev/null 2>&1; }
-poll "the error box to close" box_gone
-mark_speech
-xdotool windowfocus --sync "$window"
-poll "Orca to read the display again" said_since_mark "'5 ÷ 0.'"
+press Return "'return'" "'5 ÷ 0.'"
 if ((qt_major >= 6)); then
     press ctrl+m "'notification Light appearance.'|'Light appearance'"
 else
@@ -212,16 +213,14 @@ fi
 # but Qt takes Alt for the menu bar only when nothing comes between its press and its release,
 # and Qt 5 hands a key to the screen reader before it handles it: a slow reader can make an
 # earlier key come between.)
-# close_box TITLE: Return closes the box; the window gets the focus back (no window manager here),
-# and Orca reads the display, not the menu bar.
+# close_box TITLE: Return closes the box; the window gets the focus back, and Orca reads the
+# display, not the menu bar.
 close_box() {
-    press Return "'return'"
+    press Return "'return'" "'Expression text."
     poll "the $1 box to close" box_gone "$1"
-    mark_speech
-    xdotool windowfocus --sync "$window"
-    poll "Orca to read the display after the $1 box" said_since_mark "'Expression text."
 }
 box_gone() { ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+find_box() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 # alert TITLE TEXT KEY: KEY opens the box TITLE, which Orca reads with its text.
 alert() {
     if ((${orca_major:-43} <= 43)); then
@@ -259,7 +258,12 @@ press Escape "'escape'"
 button() { echo "'$1 push button|'$1 button"; }
 for key in Clear "Delete last entry" "Open parenthesis" "Close parenthesis" Root; do press Tab "$(button "$key")"; done
 press Tab "$(button 7)"
-press space "'space'"
+# Space types the key, and the new expression is told where Qt can (not on Qt 5).
+if ((qt_major >= 6)); then
+    press space "'space'" "'notification 7.'|'7.'|'7'"
+else
+    press space "'space'"
+fi
 press shift+Tab "$(button Root)"
 press Tab "$(button 7)"
 for key in Root "Close parenthesis" "Open parenthesis" "Delete last entry" Clear; do
@@ -300,6 +304,46 @@ if ((qt_major >= 6)); then
 else
     press Escape "'escape'"
 fi
+
+# Menu round trips as a user makes them, the window manager handing the focus back: F10, a command
+# (Guide, Controls, About in turn), the box closed by Return or Escape in turn, then a sum whose
+# result Orca must speak: the display, not the menu item, is what Orca last heard of.
+titles=(Guide Controls About)
+for round in $(seq 0 19); do
+    title=${titles[round % 3]}
+    close=Return
+    ((round / 3 % 2 == 0)) || close=Escape
+    press F10 "'Guide.'"
+    for ((step = 0; step < round % 3; step++)); do press Right; done
+    press Return
+    poll "the $title box to open" find_box "$title"
+    press "$close" "'Expression text."
+    poll "the $title box to close" box_gone "$title"
+    press Escape "'escape'"
+    press 3 "'3'"
+    press plus "'plus'|'+'"
+    press $((round % 10)) "'$((round % 10))'"
+    if ((hears_changes)); then
+        press Return "'return'" "'$((3 + round % 10))'"
+    else
+        press Return "'return'"
+    fi
+done
+
+# A key typed with the focus on a keypad key goes to the display, and Orca follows it there.
+press Escape "'escape'"
+press Tab "$(button Clear)"
+press 2 "'Expression text." "'2'"
+press plus "'plus'|'+'"
+press 3 "'3'"
+((hears_changes)) && press Return "'return'" "'5'" || press Return "'return'"
+
+# The division sign typed by its own key (as some layouts and keypads have it) divides.
+press Escape "'escape'"
+press 6 "'6'"
+press division
+press 2 "'2'"
+((hears_changes)) && press Return "'return'" "'3'" || press Return "'return'"
 
 # The display's text changes as Orca got them: (offset, length, text) of each insertion and
 # deletion, in order. Only what a key changed; "=" replaces the whole expression by its result.
