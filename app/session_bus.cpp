@@ -54,9 +54,11 @@ Greeting greet(const sockaddr* address, socklen_t length, std::chrono::milliseco
             // A NUL byte, then the EXTERNAL mechanism with this user's id in hexadecimal.
             const QByteArray hello = QByteArray(1, '\0') + "AUTH EXTERNAL " +
                                      QByteArray::number(qulonglong(::getuid())).toHex() + "\r\n";
+            // A bus that answered and closed the connection before the line went out makes the
+            // send fail: that too is an answer, at once.
             const bool sent =
                 ::send(fd, hello.constData(), std::size_t(hello.size()), MSG_NOSIGNAL) == hello.size();
-            greeting = sent && wait_for(POLLIN) ? Greeting::answered : Greeting::silent;
+            greeting = !sent || wait_for(POLLIN) ? Greeting::answered : Greeting::silent;
         }  // else refused, as libdbus finds it: at once
     }
     ::close(fd);
