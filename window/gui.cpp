@@ -198,7 +198,8 @@ void CalculatorGUI::setup_shortcuts() {
         this, display, buttons,
         [this](const KeypadKey& key) {
             // Where a screen reader's caret was moved back, it goes to the end, where the key goes.
-            if (!display->textCursor().atEnd()) display->moveCursor(QTextCursor::End);
+            if (QAccessible::isActive() && !display->textCursor().atEnd())
+                display->moveCursor(QTextCursor::End);
             press(key);
         },
         commands);

@@ -299,6 +299,8 @@ fi
 press Left "''"
 press Left "'plus'|'+'"
 press Home "'1'"
+# A key typed then goes in at the end, and the caret goes there first: Orca echoes the key.
+press 4 "'4'"
 if ((qt_major >= 6)); then
     press Escape "'escape'" "'notification cleared.'|'cleared'"
 else
