@@ -20,13 +20,19 @@ namespace {
 
 constexpr int kTokenCount = 1000;
 
+// The window, made at its first use; main ends it before the application it belongs to.
+std::unique_ptr<CalculatorGUI>& window_instance() {
+    static std::unique_ptr<CalculatorGUI> instance;
+    return instance;
+}
+
 CalculatorGUI& window() {
-    static std::unique_ptr<CalculatorGUI> instance = [] {
-        auto gui = std::make_unique<CalculatorGUI>();
-        gui->show();
+    std::unique_ptr<CalculatorGUI>& instance = window_instance();
+    if (!instance) {
+        instance = std::make_unique<CalculatorGUI>();
+        instance->show();
         QApplication::processEvents();
-        return gui;
-    }();
+    }
     return *instance;
 }
 
@@ -151,5 +157,6 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    window_instance().reset();
     return 0;
 }
