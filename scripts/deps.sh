@@ -2,7 +2,7 @@
 # Installs the Debian packages that building, running, packaging, testing, taking the screenshots
 # of or benchmarking VESKARO needs, when missing. The other scripts call it; none installs on its
 # own.
-# Usage: scripts/deps.sh run|package|test|screenshots|bench|format
+# Usage: scripts/deps.sh run|test|screenshots|bench|format
 # VESKARO_QT_MAJOR=5 (the default) or 6 in the environment picks the Qt whose packages it installs.
 # Works on Debian 12 and Debian 13: no package name here belongs to one release only.
 set -euo pipefail
@@ -15,12 +15,9 @@ esac
 build_packages=(cmake make g++ "${qt_packages[@]}" libboost-dev libxcb1-dev)
 # "Arial" resolves to the metric-compatible Liberation Sans; Symbola draws the theme glyphs.
 run_packages=(fonts-liberation fonts-symbola xvfb xauth)
-# Making the .deb: dpkg-shlibdeps (dpkg-dev) and `file` find the libraries the program links and
-# the packages holding them.
-package_packages=(dpkg-dev file)
 # clang's runtime (libFuzzer, the sanitizers) is named after its LLVM version: added below.
 test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils locales openbox
-               clang desktop-file-utils dpkg-dev file xclip libx11-dev libxfixes-dev
+               clang desktop-file-utils dpkg-dev debhelper file xclip libx11-dev libxfixes-dev
                dbus-daemon at-spi2-core python3-pyatspi orca lintian appstream man-db
                weston "$qt_wayland_plugin" x11-xserver-utils clang-format-19 imagemagick)
 # The tree's checks before any build (.ci/run): the tracked files (git) and the C++ files'
@@ -34,12 +31,11 @@ bench_packages=(libbenchmark-dev pkg-config libxcb1-dev libxcb-damage0-dev x11-x
 
 case "${1:-run}" in
     run) wanted=("${build_packages[@]}" "${run_packages[@]}") ;;
-    package) wanted=("${build_packages[@]}" "${package_packages[@]}") ;;
     test) wanted=("${build_packages[@]}" "${run_packages[@]}" "${test_packages[@]}") ;;
     screenshots) wanted=("${build_packages[@]}" "${run_packages[@]}" "${screenshot_packages[@]}") ;;
     bench) wanted=("${build_packages[@]}" "${run_packages[@]}" "${bench_packages[@]}") ;;
     format) wanted=("${format_packages[@]}") ;;
-    *) echo "usage: $0 run|package|test|screenshots|bench|format" >&2; exit 2 ;;
+    *) echo "usage: $0 run|test|screenshots|bench|format" >&2; exit 2 ;;
 esac
 
 sudo=()

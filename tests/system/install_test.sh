@@ -17,10 +17,16 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 for file in bin/veskaro $data/VERSION $data/assets/icon-512.png \
     $data/assets/icon-no-text.png share/applications/veskaro.desktop \
     share/icons/hicolor/48x48/apps/veskaro.png share/icons/hicolor/scalable/apps/veskaro.svg \
-    share/metainfo/org.example.veskaro.metainfo.xml share/man/man1/veskaro.1.gz share/doc/veskaro/copyright \
-    share/doc/veskaro/changelog.gz; do
+    share/metainfo/org.example.veskaro.metainfo.xml share/man/man1/veskaro.1.gz; do
     [[ -f "$prefix/$file" ]] || fail "not installed: $file"
 done
+# The Debian package's build leaves the copyright file and the changelog to debhelper.
+docs=(share/doc/veskaro/copyright share/doc/veskaro/changelog.gz)
+if [[ "$(sed -n 's/^VESKARO_INSTALL_DOCS:BOOL=//p' "$build/CMakeCache.txt")" == OFF ]]; then
+    for file in "${docs[@]}"; do [[ ! -e "$prefix/$file" ]] || fail "installed though VESKARO_INSTALL_DOCS is OFF: $file"; done
+else
+    for file in "${docs[@]}"; do [[ -f "$prefix/$file" ]] || fail "not installed: $file"; done
+fi
 [[ -x "$prefix/bin/veskaro" ]] || fail "bin/veskaro is not executable"
 desktop-file-validate "$prefix/share/applications/veskaro.desktop" || fail "desktop entry does not validate"
 grep -q '^Keywords=.' "$prefix/share/applications/veskaro.desktop" || fail "desktop entry has no Keywords"

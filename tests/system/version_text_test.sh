@@ -35,8 +35,9 @@ configured=$(<"$work/configure.log")
 grep -qF 'project version: 2.0; package version: 2.0~beta+1.b' <<<"$configured" ||
     { cat "$work/configure.log" >&2; fail "the derived versions"; }
 grep -qF 'cannot be a Debian version as written' <<<"$configured" || fail "no message about the package version"
-grep -qxF 'set(CPACK_DEBIAN_PACKAGE_VERSION "2.0~beta+1.b")' "$build/CPackConfig.cmake" ||
-    fail "the package is not versioned 2.0~beta+1.b"
+# The manual page carries the package version.
+grep -qF '"VESKARO 2.0~beta+1.b"' "$build/packaging/veskaro.1" ||
+    fail "the manual page is not versioned 2.0~beta+1.b: $(grep '^\.TH' "$build/packaging/veskaro.1")"
 # The software-centre release carries the text, escaped for XML.
 metainfo=$build/packaging/veskaro.metainfo.xml
 grep -qF '<release version="2.0-beta+1 [*] &lt;b&gt;" ' "$metainfo" || fail "the release entry: $(grep '<release' "$metainfo")"
