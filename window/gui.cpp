@@ -8,7 +8,6 @@
 #include <QIcon>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -17,7 +16,6 @@
 #include <utility>
 
 #include "accessible.h"
-#include "clipboard_text.h"
 #include "display.h"
 #include "entry.h"
 #include "fit.h"
@@ -36,8 +34,6 @@ constexpr int kResultMargin = 25;
 constexpr int kLargestIcon = 256;
 
 const QString kThemeKeys = QStringLiteral("Ctrl+M");
-// Beside the plain text, a copied display carries its text in this form of its own.
-const QString kDisplayFormat = QStringLiteral("application/x-veskaro-display");
 
 // A window title shows "[*]" only when written twice: Qt takes a single one for the place of the
 // window-modified mark and drops it.
@@ -168,43 +164,6 @@ void CalculatorGUI::create_keypad() {
     QWidget::setTabOrder(before, theme_btn);
 }
 
-void CalculatorGUI::setup_shortcuts() {
-    // Taken as key presses, not as shortcuts: Qt turns a shortcut's key press into the shortcut
-    // before any widget sees it, and so before its bridge to screen readers does, which then hears
-    // the key's release only: it echoes nothing, and takes what a paste or an undo changed for
-    // nobody's doing, which it does not speak.
-    // The edit keys are the desktop's own bindings: Ctrl+C and Ctrl+Insert, Ctrl+V and
-    // Shift+Insert, Ctrl+Z, Ctrl+Shift+Z.
-    const std::pair<QKeySequence::StandardKey, void (CalculatorGUI::*)()> edits[] = {
-        {QKeySequence::Copy, &CalculatorGUI::copy_display},
-        {QKeySequence::Paste, &CalculatorGUI::paste_clipboard},
-        {QKeySequence::Undo, &CalculatorGUI::undo},
-        {QKeySequence::Redo, &CalculatorGUI::redo}};
-    QList<keyboard::Command> commands;
-    for (const auto& [standard, slot] : edits) {
-        QList<QKeySequence> keys = QKeySequence::keyBindings(standard);
-        // Redo is Ctrl+Shift+Z and Ctrl+Y on every platform, beside the platform's own keys.
-        if (standard == QKeySequence::Redo) {
-            for (const QKeySequence& redo :
-                 {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)})
-                if (!keys.contains(redo)) keys << redo;
-        }
-        commands.push_back({keys, [this, slot = slot] { (this->*slot)(); }, standard != QKeySequence::Copy});
-    }
-    // The display gets them first: it would copy only its selection.
-    QList<QWidget*> buttons{theme_btn};
-    for (QPushButton* key : central_widget->findChildren<QPushButton*>()) buttons << key;
-    keyboard::hand_on_typed_keys(
-        this, display, buttons,
-        [this](const KeypadKey& key) {
-            // Where a screen reader's caret was moved back, it goes to the end, where the key goes.
-            if (QAccessible::isActive() && !display->textCursor().atEnd())
-                display->moveCursor(QTextCursor::End);
-            press(key);
-        },
-        commands);
-}
-
 void CalculatorGUI::create_edit_actions() {
     // Quit under the desktop's binding; where the platform binds no key to it (the offscreen
     // platform, Windows), Ctrl+Q as on X11.
@@ -260,39 +219,6 @@ void CalculatorGUI::draw_at(double factor) {
     }
     setStyleSheet(theme_btn->isChecked() ? dark_theme : light_theme);
 }
-
-void CalculatorGUI::copy_display() {
-    QString text = display->textCursor().selectedText();
-    if (!text.isEmpty()) {
-        display->copy();
-    } else {
-        text = calculation.copied();
-        if (text.isEmpty()) return;  // nothing to copy: what another program put there stays
-        auto* data = new QMimeData;
-        data->setText(text);
-        data->setData(kDisplayFormat, text.toUtf8());
-        copied_data = data;
-        QGuiApplication::clipboard()->setMimeData(data);
-    }
-    // Readers tell a copy of the selected text only, and not what it was.
-    accessible::announce(this, QStringLiteral("Copied ") + text);
-}
-
-void CalculatorGUI::paste_from(QClipboard::Mode mode) {
-    const clipboard_text::Pasted read = clipboard_text::read(mode, kDisplayFormat, copied_data);
-    if (!read.answered) {
-        open_box(
-            [this] { QMessageBox::information(this, QStringLiteral("Paste"), clipboard_text::no_answer()); });
-        return;
-    }
-    // A NUL is refused like any character that is no key. (Qt 5 on X11 ends the text at the first
-    // NUL before it gets here; Qt 6 keeps it.)
-    show_outcome(calculation.paste(read.text, QString::fromUtf8(read.own_form)), true);
-}
-
-void CalculatorGUI::undo() { show_outcome(calculation.undo(), true); }
-
-void CalculatorGUI::redo() { show_outcome(calculation.redo(), true); }
 
 void CalculatorGUI::quit() { close(); }
 
