@@ -343,6 +343,10 @@ press 3 "'3'"
 # The division sign typed by its own key (as some layouts and keypads have it) divides.
 press Escape "'escape'"
 press 6 "'6'"
+# Mapped onto a key of its own first: for a keysym the map lacks, xdotool maps a spare key only for
+# the moment of the press and takes it back at once, and a program that reads the press after that
+# reads no division sign.
+xmodmap -e "keycode 255 = division"
 press division
 press 2 "'2'"
 ((hears_changes)) && press Return "'return'" "'3'" || press Return "'return'"
