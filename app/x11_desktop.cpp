@@ -1,26 +1,18 @@
 #include "x11_desktop.h"
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <QList>
+#include <cerrno>
 #include <charconv>
-#include <condition_variable>
 #include <cstdlib>
-#include <mutex>
-#include <thread>
 
 namespace x11_desktop {
-
-// What the asking thread and the look share. xcb waits on a server without any deadline of its
-// own, so the asking happens on a thread of its own that the look waits for with one.
-struct Asking {
-    std::mutex mutex;
-    std::condition_variable done_changed;
-    bool done = false;
-    bool given_up = false;  // by the look: the thread then closes the connection itself
-    xcb_connection_t* connection = nullptr;
-    int dpi = 0;
-};
 
 namespace {
 
@@ -44,35 +36,62 @@ int ask(xcb_connection_t* connection, int screen_number) {
 
 }  // namespace
 
-Look::Look(const QByteArray& display, std::chrono::milliseconds deadline)
-    : asking(std::make_shared<Asking>()) {
-    std::thread([asking = asking, display] {
+Look::Look(const QByteArray& display, std::chrono::milliseconds deadline) {
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        answered_ = true;  // as for a server that cannot be reached
+        return;
+    }
+    // Before the application object exists the program runs no other thread, so the child may use
+    // xcb and the allocator freely.
+    child = ::fork();
+    if (child == 0) {
+        ::close(ends[0]);
         int screen_number = 0;
         xcb_connection_t* connection = xcb_connect(display.constData(), &screen_number);
         const int dpi = ask(connection, screen_number);
-        const std::lock_guard<std::mutex> lock(asking->mutex);
-        asking->done = true;
-        if (asking->given_up) {
-            xcb_disconnect(connection);
-            return;
+        if (::write(ends[1], &dpi, sizeof dpi) == sizeof dpi) {
+            // Holds the connection until the look ends (or the program does): then the read ends.
+            char ignored;
+            while (::read(ends[1], &ignored, 1) < 0 && errno == EINTR) {
+            }
         }
-        asking->connection = connection;
-        asking->dpi = dpi;
-        asking->done_changed.notify_one();
-    }).detach();
-    std::unique_lock<std::mutex> lock(asking->mutex);
-    if (asking->done_changed.wait_for(lock, deadline, [this] { return asking->done; })) {
+        ::_exit(0);  // the kernel closes the connection; nothing of the program's is run or flushed
+    }
+    ::close(ends[1]);
+    held = ends[0];
+    if (child < 0) {
         answered_ = true;
-        dpi_ = asking->dpi;
-    } else {
-        asking->given_up = true;
+        return;
+    }
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        pollfd watched{held, POLLIN, 0};
+        const int ready = left.count() > 0 ? ::poll(&watched, 1, int(left.count()) + 1) : 0;
+        if (ready < 0 && errno == EINTR) continue;
+        int dpi = 0;
+        if (ready > 0 && ::read(held, &dpi, sizeof dpi) == sizeof dpi) {
+            answered_ = true;
+            dpi_ = dpi;
+        } else {
+            end_child();  // given up: the child and its connection end now
+        }
+        return;
     }
 }
 
-Look::~Look() {
-    const std::lock_guard<std::mutex> lock(asking->mutex);
-    if (asking->connection != nullptr) xcb_disconnect(asking->connection);
-    asking->connection = nullptr;
+Look::~Look() { end_child(); }
+
+void Look::end_child() {
+    if (held >= 0) ::close(held);
+    held = -1;
+    if (child <= 0) return;
+    ::kill(child, SIGKILL);
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    child = -1;
 }
 
 int xft_dpi(const QByteArray& resources) {

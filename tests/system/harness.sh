@@ -10,8 +10,8 @@ source "$top/scripts/xvfb.sh"
 # tree's suite, where an idle machine takes under 1 s).
 DEADLINE=${DEADLINE:-20}
 # Seconds from the program's start until its window shows. Before Qt starts, the program waits
-# for the X server's Xft.dpi (at most 3 s, startup.cpp) and then for the session bus's greeting
-# (at most 2 s, startup.cpp): on a loaded machine a server that is slow to be scheduled can cost
+# for the X server's Xft.dpi (at most 3 s, startup.cpp) and then for the opening of a connection to
+# the session bus (at most 2 s, startup.cpp): on a loaded machine a server that is slow to be scheduled can cost
 # either its whole deadline, and a silent bus always costs its own. Qt's start and the window
 # after that are given one wait's $DEADLINE.
 X_LOOK_DEADLINE=3
