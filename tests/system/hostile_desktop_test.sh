@@ -6,6 +6,8 @@
 # - DISPLAY naming an X server that accepts and never answers, with -platform offscreen: the
 #   program never connects to it and builds its window within a start's bound (plain Qt starts
 #   there too);
+# - an X server that never answers the program's first connection (the look at its Xft.dpi): the
+#   window appears within a start's bound, holding Qt's connection alone, the look's ended;
 # - a session bus that accepts and never answers: the window appears within a start's bound,
 #   which holds the greeting's whole deadline;
 # - a FIFO in each picture's place: the window appears within a start's bound, About opens and
@@ -74,6 +76,42 @@ program_ended && fail "silent X server, offscreen: the program ended"
 stop_program
 kill "$silent_pid"
 echo "silent X server with -platform offscreen: window built, no connection"
+
+# --- An X server that never answers the program's first connection, its look at the Xft.dpi: the
+# look gives up after its deadline and its connection ends then; Qt's own connection, the only one
+# the program holds afterwards, brings the window.
+start_xvfb
+proxy_display=""
+for number in $(seq $((700 + RANDOM % 200)) 999); do
+    [[ ! -e "/tmp/.X11-unix/X$number" ]] || continue
+    : >"$work/proxy.log"
+    python3 "$(dirname "$0")/first_silent_proxy.py" "@/tmp/.X11-unix/X$number" "/tmp/.X11-unix/X${DISPLAY#:}" \
+        "$work/proxy.log" >"$work/proxy.out" 2>&1 &
+    proxy_pid=$!
+    cleanup_steps+=("kill $proxy_pid 2>/dev/null")
+    proxy_up() { [[ "$(head -n 1 "$work/proxy.out")" == ready ]] || ! kill -0 "$proxy_pid" 2>/dev/null; }
+    try_for "$DEADLINE" proxy_up
+    if [[ "$(head -n 1 "$work/proxy.out")" == ready ]]; then
+        proxy_display=":$number"
+        break
+    fi
+done
+[[ -n "$proxy_display" ]] || fail "no proxy X socket could be made"
+# The proxy passes bytes, not file descriptors: Qt keeps to X11 requests for its images here.
+QT_XCB_NO_MITSHM=1 "$build/veskaro" -platform xcb -display "$proxy_display" >"$work/program.log" 2>&1 &
+program_pid=$!
+window=$(find_window '^VESKARO v' "$START_DEADLINE") || fail "look not answered: no window within $START_DEADLINE s"
+grep -qx 'closed 1' "$work/proxy.log" || fail "look not answered: its connection is still open by the window's time"
+opened=$(grep -c '^open' "$work/proxy.log")
+closed=$(grep -c '^closed' "$work/proxy.log")
+((opened - closed == 1)) || fail "look not answered: the program holds $((opened - closed)) X connections"
+children=$(pgrep -P "$program_pid" || true)
+[[ -z "$children" ]] || fail "look not answered: the program left $(ps -o args= -p "$children" | head -n 1) running"
+works "$window" "look not answered"
+stop_program
+kill "$proxy_pid"
+stop_xvfb
+echo "X server silent to the first connection: the look's ended, one connection held, the window works"
 
 # --- A session bus that never answers.
 start_xvfb
