@@ -1,20 +1,60 @@
 #include "x11_desktop.h"
 
-#include <poll.h>
+#include <dirent.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/stat.h>
 #include <xcb/xcb.h>
 
 #include <QList>
-#include <cerrno>
+#include <algorithm>
 #include <charconv>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace x11_desktop {
 
+// What the asking thread and the look share.
+struct Asking {
+    std::mutex mutex;
+    std::condition_variable done_changed;
+    bool done = false;
+    bool given_up = false;  // by the look, which left the thread: it then closes the connection itself
+    xcb_connection_t* connection = nullptr;
+    int dpi = 0;
+};
+
 namespace {
+
+// The file descriptors open in this process now, in order.
+std::vector<int> open_descriptors() {
+    std::vector<int> open;
+    DIR* folder = ::opendir("/proc/self/fd");
+    if (folder == nullptr) return open;
+    while (const dirent* entry = ::readdir(folder)) {
+        int fd = -1;
+        const char* name = entry->d_name;
+        const auto [end, error] = std::from_chars(name, name + std::char_traits<char>::length(name), fd);
+        if (error == std::errc() && *end == '\0' && fd != ::dirfd(folder)) open.push_back(fd);
+    }
+    ::closedir(folder);
+    std::sort(open.begin(), open.end());
+    return open;
+}
+
+// Shuts every socket opened since `before` was taken, which only the asking thread opens while the
+// look waits: a wait on one (a connection being made, the server's greeting) then ends at once in
+// an error, even one in progress on another thread.
+void shut_new_sockets(const std::vector<int>& before) {
+    for (const int fd : open_descriptors()) {
+        struct stat status{};
+        if (std::binary_search(before.begin(), before.end(), fd) || ::fstat(fd, &status) != 0) continue;
+        if (S_ISSOCK(status.st_mode)) ::shutdown(fd, SHUT_RDWR);
+    }
+}
 
 // The Xft.dpi of the server `connection` reaches; 0 when it holds none.
 int ask(xcb_connection_t* connection, int screen_number) {
@@ -36,62 +76,64 @@ int ask(xcb_connection_t* connection, int screen_number) {
 
 }  // namespace
 
-Look::Look(const QByteArray& display, std::chrono::milliseconds deadline) {
-    int ends[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
-        answered_ = true;  // as for a server that cannot be reached
-        return;
-    }
-    // Before the application object exists the program runs no other thread, so the child may use
-    // xcb and the allocator freely.
-    child = ::fork();
-    if (child == 0) {
-        ::close(ends[0]);
+Look::Look(const QByteArray& display, std::chrono::milliseconds deadline)
+    : asking(std::make_shared<Asking>()) {
+    // Before the application object exists no other thread opens files: every socket opened from
+    // here on is the asking thread's.
+    const std::vector<int> before = open_descriptors();
+    std::thread thread([asking = asking, display] {
+        // A write to a shut socket fails with EPIPE; its SIGPIPE is kept from ending the program.
+        sigset_t pipe_signal;
+        sigemptyset(&pipe_signal);
+        sigaddset(&pipe_signal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
         int screen_number = 0;
         xcb_connection_t* connection = xcb_connect(display.constData(), &screen_number);
         const int dpi = ask(connection, screen_number);
-        if (::write(ends[1], &dpi, sizeof dpi) == sizeof dpi) {
-            // Holds the connection until the look ends (or the program does): then the read ends.
-            char ignored;
-            while (::read(ends[1], &ignored, 1) < 0 && errno == EINTR) {
-            }
+        const std::lock_guard<std::mutex> lock(asking->mutex);
+        asking->done = true;
+        if (asking->given_up) {
+            xcb_disconnect(connection);
+            return;
         }
-        ::_exit(0);  // the kernel closes the connection; nothing of the program's is run or flushed
-    }
-    ::close(ends[1]);
-    held = ends[0];
-    if (child < 0) {
+        asking->connection = connection;
+        asking->dpi = dpi;
+        asking->done_changed.notify_one();
+    });
+    std::unique_lock<std::mutex> lock(asking->mutex);
+    const auto done = [this] { return asking->done; };
+    if (asking->done_changed.wait_for(lock, deadline, done)) {
         answered_ = true;
-        return;
-    }
-    const auto until = std::chrono::steady_clock::now() + deadline;
-    for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-        pollfd watched{held, POLLIN, 0};
-        const int ready = left.count() > 0 ? ::poll(&watched, 1, int(left.count()) + 1) : 0;
-        if (ready < 0 && errno == EINTR) continue;
-        int dpi = 0;
-        if (ready > 0 && ::read(held, &dpi, sizeof dpi) == sizeof dpi) {
-            answered_ = true;
-            dpi_ = dpi;
-        } else {
-            end_child();  // given up: the child and its connection end now
+        dpi_ = asking->dpi;
+    } else {
+        // Given up. Shutting the thread's sockets ends its wait; a wait on no socket (a name lookup
+        // for a remote display) may outlast the grace, and the thread is then left to end alone.
+        constexpr auto kGrace = std::chrono::seconds(1);
+        const auto until = std::chrono::steady_clock::now() + kGrace;
+        while (!asking->done && std::chrono::steady_clock::now() < until) {
+            lock.unlock();
+            shut_new_sockets(before);
+            lock.lock();
+            asking->done_changed.wait_for(lock, std::chrono::milliseconds(10), done);
         }
-        return;
+        if (!asking->done) {
+            asking->given_up = true;
+            lock.unlock();
+            thread.detach();
+            return;
+        }
+        // The connection has failed: closed now.
+        xcb_disconnect(asking->connection);
+        asking->connection = nullptr;
     }
+    lock.unlock();
+    thread.join();
 }
 
-Look::~Look() { end_child(); }
-
-void Look::end_child() {
-    if (held >= 0) ::close(held);
-    held = -1;
-    if (child <= 0) return;
-    ::kill(child, SIGKILL);
-    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-    }
-    child = -1;
+Look::~Look() {
+    const std::lock_guard<std::mutex> lock(asking->mutex);
+    if (asking->connection != nullptr) xcb_disconnect(asking->connection);
+    asking->connection = nullptr;
 }
 
 int xft_dpi(const QByteArray& resources) {

@@ -1,21 +1,21 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <QByteArray>
 #include <chrono>
+#include <memory>
 
 // What the program asks an X server itself before Qt connects to it.
 namespace x11_desktop {
 
+struct Asking;
+
 // One look at the Xft.dpi resource of the X display of that name (as in DISPLAY), given up after
 // `deadline`: a server that accepts and never answers (or answers late) costs no more, and counts
-// as one without Xft.dpi. xcb waits on a server without a deadline of its own, so the asking is
-// done by a child process that the look waits for with one. The look keeps that child, and with
-// it its connection, for as long as it lives: an X server that resets as its last client leaves
-// (a plain Xvfb, xvfb-run) may refuse the next one meanwhile, such as Qt connecting right after.
-// A look given up ends its child at once; every look ends it, and its connection, when it ends
-// (and the child ends by itself should the program die first).
+// as one without Xft.dpi. xcb waits on a server without a deadline of its own, so a thread asks;
+// a look given up shuts that thread's sockets, which ends xcb's wait in an error, and the thread
+// is joined: nothing of the look's waits on after it. The look owns its connection and keeps it
+// open for as long as it lives: an X server that resets as its last client leaves (a plain Xvfb,
+// xvfb-run) may refuse the next one meanwhile, such as Qt connecting right after.
 class Look {
   public:
     Look(const QByteArray& display, std::chrono::milliseconds deadline);
@@ -29,10 +29,7 @@ class Look {
     bool answered() const { return answered_; }
 
   private:
-    void end_child();
-
-    pid_t child = -1;
-    int held = -1;  // the program's end of the socket pair the child waits on
+    std::shared_ptr<Asking> asking;
     int dpi_ = 0;
     bool answered_ = false;
 };
