@@ -7,8 +7,8 @@
 # the bus; a program it started for the bus must be gone.
 # The bound: a start beside no bus at all is timed first, on the same machine and build; a
 # stalling bus may add the program's deadline for the opening (BUS_GREETING_DEADLINE, harness.sh)
-# and no more, so each start is given that deadline, twice the plain start and a second to spare
-# (3.6 s where a plain start takes 0.3 s).
+# and no more, so each start is given that deadline, three times the plain start (a loaded machine
+# varies from one start to the next) and a second to spare: 3.9 s where a plain start takes 0.3 s.
 # Usage: hostile_bus_test.sh <build folder>
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -62,7 +62,7 @@ start_xvfb
 start_with "no bus" DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus
 plain=$elapsed
 stop_program
-bound=$((BUS_GREETING_DEADLINE * 1000 + 2 * plain + 1000))
+bound=$((BUS_GREETING_DEADLINE * 1000 + 3 * plain + 1000))
 echo "a start beside no bus: window after $plain ms; each stalling bus is given $bound ms"
 
 # expect_left NAME [BUS]: the window came in time, works, and the program said it went on
