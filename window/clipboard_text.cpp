@@ -4,6 +4,11 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QStringList>
+#include <chrono>
+
+#ifdef VESKARO_X11
+#include "x11_selection.h"
+#endif
 
 namespace clipboard_text {
 
@@ -14,6 +19,11 @@ constexpr qint64 kQtWaitMs = 5000;
 // A request that comes back empty after this long was left unanswered until Qt gave up on it: no
 // owner at all, or one that offers nothing, answers at once.
 constexpr qint64 kUnansweredMs = 1000;
+#ifdef VESKARO_X11
+// The most of another program's text our own X reader takes: far more than a paste takes
+// (calculation/paste.h), so a text cut there is still refused as too long, not pasted cut.
+constexpr int kMaxTextBytes = 1 << 20;
+#endif
 
 }  // namespace
 
@@ -42,6 +52,45 @@ Pasted read(QClipboard::Mode mode, const QString& own_format, const QMimeData* o
     pasted.text = data->text();
     pasted.answered = !pasted.text.isEmpty() || waited.elapsed() < kUnansweredMs;
     return pasted;
+}
+
+Pasted paste_text(QClipboard::Mode mode, const QString& own_format, const QMimeData* own_data) {
+#ifdef VESKARO_X11
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    // The window's own data is read from the window itself, at once; only another program's is
+    // read by our own reader.
+    const bool own = mode == QClipboard::Clipboard ? clipboard->ownsClipboard() : clipboard->ownsSelection();
+    if (!own && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        // DISPLAY names the display Qt connected to: startup sets it to the one -display named.
+        const std::optional<x11_selection::Answer> answer =
+            x11_selection::read(qgetenv("DISPLAY"), mode == QClipboard::Clipboard ? "CLIPBOARD" : "PRIMARY",
+                                std::chrono::milliseconds(kQtWaitMs), kMaxTextBytes);
+        if (answer) return {x11_decode(answer->data, answer->target), {}, answer->answered};
+    }
+#endif
+    return read(mode, own_format, own_data);
+}
+
+int x11_text_target(const QList<QByteArray>& offered) {
+    static const char* const kPreferred[] = {"UTF8_STRING", "text/plain;charset=utf-8", "STRING", "TEXT",
+                                             "text/plain"};
+    for (const char* name : kPreferred) {
+        const int at = offered.indexOf(QByteArray(name));
+        if (at >= 0) return at;
+    }
+    return -1;
+}
+
+QString x11_decode(const QByteArray& data, const QByteArray& target) {
+    QByteArray text = data;
+    if (text.endsWith('\0')) text.chop(1);
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    // Qt 5's conversions of a QByteArray stop at its first NUL: end the text there on both.
+    const int nul = text.indexOf('\0');
+    if (nul >= 0) text.truncate(nul);
+#endif
+    if (target == "STRING" || target == "TEXT") return QString::fromLatin1(text);
+    return QString::fromUtf8(text);
 }
 
 QString no_answer() {

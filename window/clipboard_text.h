@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QClipboard>
+#include <QList>
 #include <QString>
 
 class QMimeData;
@@ -25,7 +26,23 @@ struct Pasted {
 // all (it counts as not answering), and its data in `own_format` is never asked for.
 Pasted read(QClipboard::Mode mode, const QString& own_format, const QMimeData* own_data);
 
+// The same read, on Qt's X11 platform bounded in all: when another program holds the selection,
+// it is read by a reader of our own (x11_selection) that gives up after one of Qt's waits
+// whatever the owner does, instead of Qt's up to one wait per request. Elsewhere it is read().
+Pasted paste_text(QClipboard::Mode mode, const QString& own_format, const QMimeData* own_data);
+
 // What the window says when the clipboard's owner did not answer.
 QString no_answer();
+
+// Of the X selection targets an owner lists (their names), the one a paste asks for, in Qt's order
+// of preference for plain text: UTF8_STRING, text/plain;charset=utf-8, STRING, TEXT, text/plain.
+// -1 when it lists none of them.
+int x11_text_target(const QList<QByteArray>& offered);
+
+// The text an X selection owner gave as `target` (one x11_text_target chooses), decoded as Qt
+// decodes it: UTF-8, or Latin-1 for STRING and TEXT, a last NUL dropped. Qt 5 also ended the text
+// at its first NUL (its QString::fromUtf8 and fromLatin1 of a QByteArray stop there); Qt 6 keeps
+// it, and so does this.
+QString x11_decode(const QByteArray& data, const QByteArray& target);
 
 }  // namespace clipboard_text
