@@ -71,26 +71,32 @@ Pasted paste_text(QClipboard::Mode mode, const QString& own_format, const QMimeD
     return read(mode, own_format, own_data);
 }
 
-int x11_text_target(const QList<QByteArray>& offered) {
-    static const char* const kPreferred[] = {"UTF8_STRING", "text/plain;charset=utf-8", "STRING", "TEXT",
-                                             "text/plain"};
-    for (const char* name : kPreferred) {
+QList<int> x11_text_targets(const QList<QByteArray>& offered) {
+    QList<int> chosen;
+    for (const char* name : {"UTF8_STRING", "STRING", "TEXT", "text/plain"}) {
         const int at = offered.indexOf(QByteArray(name));
-        if (at >= 0) return at;
+        if (at < 0) continue;
+        chosen << at;
+        break;
     }
-    return -1;
+    // Qt's text() asks for the utf-8 text/plain first, where the owner offers plain text.
+    const int utf8_plain = offered.indexOf(QByteArrayLiteral("text/plain;charset=utf-8"));
+    if (!chosen.isEmpty() && utf8_plain >= 0) chosen.prepend(utf8_plain);
+    return chosen;
 }
 
 QString x11_decode(const QByteArray& data, const QByteArray& target) {
+    if (target == "text/plain;charset=utf-8") return QString::fromUtf8(data.constData(), int(data.size()));
     QByteArray text = data;
     if (text.endsWith('\0')) text.chop(1);
+    const bool latin1 = target == "STRING" || target == "TEXT";
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
-    // Qt 5's conversions of a QByteArray stop at its first NUL: end the text there on both.
+    // Qt 5's conversions of a QByteArray stop at its first NUL: end the text there too.
     const int nul = text.indexOf('\0');
-    if (nul >= 0) text.truncate(nul);
+    if (nul >= 0 && (latin1 || target == "UTF8_STRING")) text.truncate(nul);
 #endif
-    if (target == "STRING" || target == "TEXT") return QString::fromLatin1(text);
-    return QString::fromUtf8(text);
+    if (latin1) return QString::fromLatin1(text.constData(), int(text.size()));
+    return QString::fromUtf8(text.constData(), int(text.size()));
 }
 
 QString no_answer() {

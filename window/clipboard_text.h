@@ -34,15 +34,16 @@ Pasted paste_text(QClipboard::Mode mode, const QString& own_format, const QMimeD
 // What the window says when the clipboard's owner did not answer.
 QString no_answer();
 
-// Of the X selection targets an owner lists (their names), the one a paste asks for, in Qt's order
-// of preference for plain text: UTF8_STRING, text/plain;charset=utf-8, STRING, TEXT, text/plain.
-// -1 when it lists none of them.
-int x11_text_target(const QList<QByteArray>& offered);
+// Of the X selection targets an owner lists (their names), those a paste asks for, in turn while
+// the owner refuses them, as Qt reads plain text: text/plain;charset=utf-8 first, then the first
+// of UTF8_STRING, STRING, TEXT and text/plain. Like Qt, only an owner listing one of these last
+// four offers text at all: text/plain;charset=utf-8 alone is none. Empty when it lists no text.
+QList<int> x11_text_targets(const QList<QByteArray>& offered);
 
-// The text an X selection owner gave as `target` (one x11_text_target chooses), decoded as Qt
-// decodes it: UTF-8, or Latin-1 for STRING and TEXT, a last NUL dropped. Qt 5 also ended the text
-// at its first NUL (its QString::fromUtf8 and fromLatin1 of a QByteArray stop there); Qt 6 keeps
-// it, and so does this.
+// The text an X selection owner gave as `target` (one of those above), decoded as Qt decodes it:
+// UTF-8, or Latin-1 for STRING and TEXT; a last NUL dropped but from text/plain;charset=utf-8.
+// Qt 5 ended a UTF8_STRING, STRING or TEXT text at its first NUL (its QString::fromUtf8 and
+// fromLatin1 of a QByteArray stop there), and so does this under Qt 5; Qt 6 keeps it.
 QString x11_decode(const QByteArray& data, const QByteArray& target);
 
 }  // namespace clipboard_text

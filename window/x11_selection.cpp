@@ -190,23 +190,25 @@ std::optional<Answer> read(const QByteArray& display, const char* selection_name
             return answer;
         }
         const QList<QByteArray> names = reader.names(offered);
-        const int chosen = clipboard_text::x11_text_target(names);
-        if (chosen < 0) return answer;
-        if (!reader.convert(selection, offered[chosen], property, given)) {
-            answer.answered = false;
-            return answer;
-        }
-        if (!given) return answer;
-        QByteArray data = reader.take(property, max_bytes, type, format, cut);
-        if (type == incr) {
-            data.clear();
-            if (!reader.take_pieces(property, max_bytes, data)) {
+        // Each target in turn while the owner refuses it, as Qt asks.
+        for (const int chosen : clipboard_text::x11_text_targets(names)) {
+            if (!reader.convert(selection, offered[chosen], property, given)) {
                 answer.answered = false;
                 return answer;
             }
+            if (!given) continue;
+            QByteArray data = reader.take(property, max_bytes, type, format, cut);
+            if (type == incr) {
+                data.clear();
+                if (!reader.take_pieces(property, max_bytes, data)) {
+                    answer.answered = false;
+                    return answer;
+                }
+            }
+            answer.data = data;
+            answer.target = names[chosen];
+            return answer;
         }
-        answer.data = data;
-        answer.target = names[chosen];
     }
     return answer;
 }

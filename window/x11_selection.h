@@ -17,8 +17,8 @@ struct Answer {
 };
 
 // The text of `selection` (CLIPBOARD or PRIMARY) on the X display of that name (as in DISPLAY),
-// asked for as a paste asks: the owner's list of targets, then its best plain-text target
-// (clipboard_text::x11_text_target), nothing else. An owner that took more than half of the time
+// asked for as a paste asks: the owner's list of targets, then its plain text as Qt asks for it
+// (clipboard_text::x11_text_targets), nothing else. An owner that took more than half of the time
 // to list its targets is not asked for the text, which would take as long: it counts as not
 // answering. The connection is opened for the read and closed before it returns; all the waiting
 // on the owner is for its events, against the deadline. At most `max_bytes` of the text are kept:

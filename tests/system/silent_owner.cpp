@@ -1,14 +1,14 @@
 // Takes an X selection (CLIPBOARD unless named) as a program that hangs or crawls while holding
 // the clipboard. Without options it never answers a request for it. The options make it slow in
-// one way each:
-//   --after MS TEXT      answers each request that many milliseconds late, offering TEXT as
-//                        UTF8_STRING, as a slow program;
-//   --formats-after MS   lists its formats (UTF8_STRING) that many milliseconds late, and then never
-//                        sends the text;
-//   --incr MS TEXT       lists its formats at once and sends TEXT as UTF8_STRING in an incremental
-//                        transfer, one byte each MS milliseconds;
-//   --offer TARGET TEXT  (given once or more) lists those targets at once and sends each its TEXT,
-//                        the bytes as given, with the target as the type.
+// one way each, listing the plain-text targets desktop programs list (UTF8_STRING,
+// text/plain;charset=utf-8, STRING, TEXT, text/plain) and sending its text as any of them:
+//   --after MS TEXT      answers each request that many milliseconds late, as a slow program;
+//   --formats-after MS   lists its targets that many milliseconds late, and then never sends the
+//                        text;
+//   --incr MS TEXT       lists its targets at once and sends TEXT in an incremental transfer, one
+//                        byte each MS milliseconds;
+//   --offer TARGET TEXT  (given once or more) lists only those targets, at once, and sends each
+//                        its TEXT, the bytes as given, with the target as the type.
 // Prints "ready" once it owns the selection and then "asked TARGET" for each request, then runs
 // until it is killed. A requestor that has gone away meanwhile is no error.
 // Usage: silent_owner [--after MS TEXT | --formats-after MS | --incr MS TEXT |
@@ -16,6 +16,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -86,14 +87,19 @@ int main(int argc, char* argv[]) {
     XSetErrorHandler(ignore_error);
     const Atom selection = XInternAtom(display, arg < argc ? argv[arg] : "CLIPBOARD", False);
     const Atom targets = XInternAtom(display, "TARGETS", False);
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
     const Atom incr = XInternAtom(display, "INCR", False);
     std::vector<Atom> offered{targets};
     if (mode == Mode::offer) {
         for (const auto& offer : offers) offered.push_back(XInternAtom(display, offer.first.c_str(), False));
     } else {
-        offered.push_back(utf8);
+        // The plain-text targets desktop programs list; each is answered with the same text.
+        for (const char* name : {"UTF8_STRING", "text/plain;charset=utf-8", "STRING", "TEXT", "text/plain"})
+            offered.push_back(XInternAtom(display, name, False));
     }
+    const auto is_text = [&](Atom target) {
+        return mode != Mode::offer && target != targets &&
+               std::find(offered.begin(), offered.end(), target) != offered.end();
+    };
     const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
     XSetSelectionOwner(display, selection, window, CurrentTime);
     if (XGetSelectionOwner(display, selection) != window) {
@@ -105,6 +111,7 @@ int main(int argc, char* argv[]) {
     // The incremental transfer under way: where it goes, and how much of the text has gone.
     Window incr_window = None;
     Atom incr_property = None;
+    Atom incr_type = None;
     size_t incr_sent = 0;
     // Reads its events, so the connection stays healthy.
     for (;;) {
@@ -114,7 +121,7 @@ int main(int argc, char* argv[]) {
             event.xproperty.atom == incr_property && event.xproperty.state == PropertyDelete) {
             // The requestor took the last piece: the next byte, or the empty piece that ends it.
             sleep_ms(delay_ms);
-            put_text(display, incr_window, incr_property, utf8, text.substr(incr_sent, 1));
+            put_text(display, incr_window, incr_property, incr_type, text.substr(incr_sent, 1));
             if (incr_sent == text.size()) {
                 XSelectInput(display, incr_window, NoEventMask);
                 incr_window = None;
@@ -145,7 +152,7 @@ int main(int argc, char* argv[]) {
         if (request.target == targets) {
             XChangeProperty(display, request.requestor, reply.property, XA_ATOM, 32, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(offered.data()), int(offered.size()));
-        } else if (mode == Mode::incr && request.target == utf8) {
+        } else if (mode == Mode::incr && is_text(request.target)) {
             // Announces the transfer, and sends each piece once the requestor deleted the last.
             const long size = long(text.size());
             XSelectInput(display, request.requestor, PropertyChangeMask);
@@ -153,9 +160,10 @@ int main(int argc, char* argv[]) {
                             reinterpret_cast<const unsigned char*>(&size), 1);
             incr_window = request.requestor;
             incr_property = reply.property;
+            incr_type = request.target;
             incr_sent = 0;
-        } else if (mode == Mode::after && request.target == utf8) {
-            put_text(display, request.requestor, reply.property, utf8, text);
+        } else if (mode == Mode::after && is_text(request.target)) {
+            put_text(display, request.requestor, reply.property, request.target, text);
         } else {
             reply.property = None;
             for (const auto& offer : offers)

@@ -8,7 +8,7 @@
 #   click pastes); one that answers each request 3 s late, and is asked once;
 # - owners sending the text in pieces (an incremental transfer), a byte each 0.5 s and each 4 s;
 # and owners whose text is pasted: one answering each request 0.3 s late, asked for its formats
-# and its plain text only; a text in pieces a byte each 0.05 s, put back together; one offering
+# and its plain text only (text/plain;charset=utf-8 first, as Qt asks); a text in pieces a byte each 0.05 s, put back together; one offering
 # STRING (Latin-1) and text/plain, whose STRING is read. After each the window takes keys.
 # Usage: slow_clipboard_test.sh <build folder> <silent_owner program>
 set -euo pipefail
@@ -115,7 +115,7 @@ refused "text in pieces, a byte each 0.5 s" CLIPBOARD --incr 500 "1+2+3+4+5+6+7+
 refused "text in pieces, a byte each 4 s" CLIPBOARD --incr 4000 "7*6"
 
 pasted "answering each request 0.3 s late" 42 --after 300 "7*6"
-asked "TARGETS UTF8_STRING"
+asked "TARGETS text/plain;charset=utf-8"
 pasted "text in pieces, a byte each 0.05 s" 55 --incr 50 "1+2+3+4+5+6+7+8+9+10"
 pasted "STRING and text/plain offered" 0.75 --offer text/plain 9 --offer STRING $'\xbe'
 asked "TARGETS STRING"

@@ -16,26 +16,29 @@ class TestSelectionText : public QObject {
 
 void TestSelectionText::target_data() {
     QTest::addColumn<QByteArrayList>("offered");
-    QTest::addColumn<int>("chosen");  // index into offered; -1 for none
+    QTest::addColumn<QList<int>>("asked");  // indexes into offered, in the order asked
     using L = QByteArrayList;
-    QTest::newRow("UTF8_STRING before all")
-        << L{"TARGETS", "text/plain", "STRING", "TEXT", "text/plain;charset=utf-8", "UTF8_STRING"} << 5;
-    QTest::newRow("utf-8 text/plain before STRING")
-        << L{"TEXT", "STRING", "text/plain;charset=utf-8", "text/plain"} << 2;
-    QTest::newRow("STRING before TEXT") << L{"TIMESTAMP", "TEXT", "STRING"} << 2;
-    QTest::newRow("TEXT before text/plain") << L{"text/plain", "TEXT"} << 1;
-    QTest::newRow("text/plain last") << L{"TARGETS", "text/html", "text/plain"} << 2;
+    using I = QList<int>;
+    QTest::newRow("utf-8 text/plain, then UTF8_STRING")
+        << L{"TARGETS", "text/plain", "STRING", "TEXT", "text/plain;charset=utf-8", "UTF8_STRING"} << I{4, 5};
+    QTest::newRow("UTF8_STRING before STRING") << L{"STRING", "UTF8_STRING", "TEXT"} << I{1};
+    QTest::newRow("STRING before TEXT") << L{"TIMESTAMP", "TEXT", "STRING"} << I{2};
+    QTest::newRow("TEXT before text/plain") << L{"text/plain", "TEXT"} << I{1};
+    QTest::newRow("text/plain last") << L{"TARGETS", "text/html", "text/plain"} << I{2};
+    QTest::newRow("utf-8 text/plain, then text/plain")
+        << L{"text/plain", "text/plain;charset=utf-8"} << I{1, 0};
+    QTest::newRow("utf-8 text/plain alone is no text") << L{"TARGETS", "text/plain;charset=utf-8"} << I{};
     QTest::newRow("the window's own form and other kinds are no text")
         << L{"TARGETS", "application/x-veskaro-display", "text/html", "image/png",
              "text/plain;charset=utf-16"}
-        << -1;
-    QTest::newRow("nothing offered") << L{} << -1;
+        << I{};
+    QTest::newRow("nothing offered") << L{} << I{};
 }
 
 void TestSelectionText::target() {
     QFETCH(QByteArrayList, offered);
-    QFETCH(int, chosen);
-    QCOMPARE(clipboard_text::x11_text_target(offered), chosen);
+    QFETCH(QList<int>, asked);
+    QCOMPARE(clipboard_text::x11_text_targets(offered), asked);
 }
 
 void TestSelectionText::decode_data() {
@@ -43,21 +46,29 @@ void TestSelectionText::decode_data() {
     QTest::addColumn<QByteArray>("target");
     QTest::addColumn<QString>("text");
     const bool qt5 = QT_VERSION < QT_VERSION_CHECK(6, 0, 0);
+    const QByteArray utf8 = "UTF8_STRING", utf8_plain = "text/plain;charset=utf-8";
     QTest::newRow("UTF-8") << QByteArray(
                                   "2\xc3\x97"
                                   "3")
-                           << QByteArray("UTF8_STRING") << QStringLiteral("2×3");
-    QTest::newRow("utf-8 text/plain")
-        << QByteArray("\xc2\xbe") << QByteArray("text/plain;charset=utf-8") << QStringLiteral("¾");
+                           << utf8 << QStringLiteral("2×3");
+    QTest::newRow("utf-8 text/plain") << QByteArray("\xc2\xbe") << utf8_plain << QStringLiteral("¾");
+    QTest::newRow("text/plain as UTF-8")
+        << QByteArray("\xc2\xbe") << QByteArray("text/plain") << QStringLiteral("¾");
     QTest::newRow("STRING is Latin-1") << QByteArray("\xbe") << QByteArray("STRING") << QStringLiteral("¾");
     QTest::newRow("TEXT as Latin-1") << QByteArray("1\xb2") << QByteArray("TEXT") << QStringLiteral("1²");
-    QTest::newRow("a last NUL dropped")
-        << QByteArray("7\0", 2) << QByteArray("UTF8_STRING") << QStringLiteral("7");
-    // Qt 5 ended the text at its first NUL, Qt 6 keeps it (and the paste refuses it).
-    QTest::newRow("a NUL inside") << QByteArray("5\0+3", 4) << QByteArray("UTF8_STRING")
-                                  << (qt5 ? QStringLiteral("5") : QString::fromUtf8("5\0+3", 4));
-    QTest::newRow("a NUL inside Latin-1") << QByteArray("5\0+3", 4) << QByteArray("STRING")
-                                          << (qt5 ? QStringLiteral("5") : QString::fromLatin1("5\0+3", 4));
+    QTest::newRow("a last NUL dropped") << QByteArray("7\0", 2) << utf8 << QStringLiteral("7");
+    QTest::newRow("a last NUL dropped from text/plain")
+        << QByteArray("7\0", 2) << QByteArray("text/plain") << QStringLiteral("7");
+    const QString kept = QString::fromUtf8("5\0+3", 4);
+    QTest::newRow("a last NUL kept in utf-8 text/plain")
+        << QByteArray("7\0", 2) << utf8_plain << QString::fromUtf8("7\0", 2);
+    // Qt 5 ended a UTF8_STRING, STRING or TEXT text at its first NUL, Qt 6 keeps it (and the paste
+    // refuses it); both keep it in text/plain.
+    QTest::newRow("a NUL inside") << QByteArray("5\0+3", 4) << utf8 << (qt5 ? QStringLiteral("5") : kept);
+    QTest::newRow("a NUL inside Latin-1")
+        << QByteArray("5\0+3", 4) << QByteArray("STRING") << (qt5 ? QStringLiteral("5") : kept);
+    QTest::newRow("a NUL inside text/plain") << QByteArray("5\0+3", 4) << QByteArray("text/plain") << kept;
+    QTest::newRow("a NUL inside utf-8 text/plain") << QByteArray("5\0+3", 4) << utf8_plain << kept;
 }
 
 void TestSelectionText::decode() {
