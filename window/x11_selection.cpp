@@ -97,7 +97,7 @@ class Reader {
         if (!reply) return {};
         type = reply->type;
         format = reply->format == 0 ? 8 : reply->format;
-        const int size = xcb_get_property_value_length(reply.get()) * (format / 8);
+        const int size = xcb_get_property_value_length(reply.get());  // in bytes, whatever the format
         cut = reply->bytes_after > 0 || size > max_bytes;
         return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
                           std::min(size, max_bytes));
