@@ -7,9 +7,10 @@
 
 class QMimeData;
 
-// Reading the text to paste from the clipboard or the primary selection. Qt reads another
-// program's clipboard while the window waits, each request up to Qt's time-out: the reading asks
-// that program as little as a paste needs.
+// Reading the text to paste from the clipboard or the primary selection. Another program's
+// clipboard is read while the window waits: Qt waits up to its time-out for each request, so the
+// reading asks that program as little as a paste needs, and on X11 reads it itself with one
+// deadline for the whole read.
 namespace clipboard_text {
 
 struct Pasted {
@@ -18,12 +19,13 @@ struct Pasted {
     bool answered = true;  // false when another program holds it and left a request unanswered
 };
 
-// The text of `mode`'s clipboard. `own_data` is the data the window put on the clipboard, null
-// once Qt has let it go; when the clipboard still holds it, it is read as it is, `own_format`
-// included. Another program is asked for its list of formats (one wait at most)
-// and, only when that list came within half of Qt's time-out, for its plain text: an owner that
-// never answers costs one of Qt's time-outs, not one per format, a slow one never more than one in
-// all (it counts as not answering), and its data in `own_format` is never asked for.
+// The text of `mode`'s clipboard, read through Qt. `own_data` is the data the window put on the
+// clipboard, null once Qt has let it go; when the clipboard still holds it, it is read as it is,
+// `own_format` included. Another program is asked for its list of formats (one wait at most) and,
+// only when that list came within half of Qt's time-out, for its plain text; its data in
+// `own_format` is never asked for. Qt bounds each request, not the read: on X11 an owner that
+// answers the list and never the text costs one more wait per text format Qt tries, and one that
+// sends its text in pieces one wait per piece.
 Pasted read(QClipboard::Mode mode, const QString& own_format, const QMimeData* own_data);
 
 // The same read, on Qt's X11 platform bounded in all: when another program holds the selection,
