@@ -114,6 +114,12 @@ int run(int& argc, char** argv, Widgets widgets) {
         case CommandLine::Action::run:
             break;
     }
+    // Qt connects to the X display -display names, else to DISPLAY's. A paste reads another
+    // program's selection on a connection of its own (window/x11_selection), which must reach
+    // the same server: DISPLAY is set to the one named here, before Qt or any thread starts, so
+    // that the one variable names it for the whole process. (Qt's native interface could tell it
+    // too, but only through private headers on Qt 5 and in another way on Qt 6.)
+    if (!command.display.isEmpty()) qputenv("DISPLAY", command.display);
     // The arguments Qt reads: the program's own, and the platform when it is settled here.
     std::vector<char*> qt_arguments(argv, argv + argc);
     char platform_option[] = "-platform";

@@ -75,14 +75,14 @@ void CalculatorGUI::copy_display() {
 }
 
 void CalculatorGUI::paste_from(QClipboard::Mode mode) {
-    const clipboard_text::Pasted read = clipboard_text::read(mode, kDisplayFormat, copied_data);
+    const clipboard_text::Pasted read = clipboard_text::paste_text(mode, kDisplayFormat, copied_data);
     if (!read.answered) {
         open_box(
             [this] { QMessageBox::information(this, QStringLiteral("Paste"), clipboard_text::no_answer()); });
         return;
     }
-    // A NUL is refused like any character that is no key. (Qt 5 on X11 ends the text at the first
-    // NUL before it gets here; Qt 6 keeps it.)
+    // A NUL is refused like any character that is no key. (On X11 under Qt 5 the text ends at its
+    // first NUL before it gets here, as Qt 5 reads it; under Qt 6 the NUL is kept.)
     show_outcome(calculation.paste(read.text, QString::fromUtf8(read.own_form)), true);
 }
 

@@ -12,15 +12,12 @@
 #   which holds the greeting's whole deadline;
 # - a FIFO in each picture's place: the window appears within a start's bound, About opens and
 #   closes, and Ctrl+Q quits;
-# - a clipboard owner that never answers: Ctrl+V costs one of Qt's waits (5 s), not one per
-#   format, and the window then says nothing was pasted: the box must come within 8.5 s; one that
-#   answers 3 s late is asked once (the box within 5.5 s), one that answers 0.3 s late is pasted;
 # - without a window manager, the work area shrunk to 1 x 1 at a corner and grown back: the
 #   window is wholly on the screen each time, and at its first size again once the area is back.
-# Usage: hostile_desktop_test.sh <build folder> <silent_owner program>
+# Clipboard owners that never answer or crawl are slow_clipboard_test.sh's.
+# Usage: hostile_desktop_test.sh <build folder>
 set -euo pipefail
 build=$(cd "$1" && pwd)
-silent_owner=$2
 source "$(dirname "$0")/harness.sh"
 unset WAYLAND_DISPLAY WAYLAND_SOCKET
 silent_socket=$(dirname "$0")/silent_socket.py
@@ -153,52 +150,6 @@ wait "$program_pid" || fail "FIFO pictures: the program exited with status $?"
 program_pid=""
 stop_xvfb
 
-# --- A clipboard owner that never answers.
-start_xvfb
-"$build/veskaro" -platform xcb >"$work/program.log" 2>&1 &
-program_pid=$!
-window=$(find_window '^VESKARO v' "$START_DEADLINE") || fail "silent clipboard owner: no window"
-owning() { [[ "$(head -n 1 "$work/owner.out")" == ready ]]; }
-# take_clipboard [OPTION...]: silent_owner takes the clipboard, with those options; the window has
-# the focus again.
-take_clipboard() {
-    "$silent_owner" "$@" CLIPBOARD >"$work/owner.out" 2>&1 &
-    owner_pid=$!
-    cleanup_steps+=("kill $owner_pid 2>/dev/null")
-    poll "silent_owner to take the clipboard" owning
-    xdotool windowfocus --sync "$window" 2>/dev/null || true
-}
-# refused_within MS NAME SAID: Ctrl+V brings the box saying nothing was pasted within MS
-# milliseconds (SAID names the case in the log); the box is closed and the owner ended.
-refused_within() {
-    local limit=$1 name=$2 said=$3 started box frozen
-    started=$(clock_ms)
-    type_keys ctrl+v
-    box=$(find_window '^Paste$' 9) || fail "$name: no word within 9 s that nothing was pasted"
-    frozen=$(($(clock_ms) - started))
-    echo "$said: Ctrl+V answered after $frozen ms"
-    ((frozen <= limit)) || fail "$name: the paste froze the window for $frozen ms"
-    xdotool windowfocus --sync "$box" 2>/dev/null || true
-    type_keys Return
-    poll "the box to close" window_gone '^Paste$'
-    kill "$owner_pid"
-}
-take_clipboard
-refused_within 8500 "silent clipboard owner" "silent clipboard owner"
-works "$window" "silent clipboard owner"
-
-# Answering 3 s late, it would take 6 s for the formats and the text: it is asked once.
-take_clipboard --after 3000 "7*6"
-refused_within 5500 "slow clipboard owner" "clipboard owner answering 3 s late"
-# Answering 0.3 s late, its text is pasted.
-take_clipboard --after 300 "7*6"
-type_keys Escape ctrl+v Return
-result=$(copy_display ctrl+c)
-[[ "$result" == 42 ]] || fail "clipboard owner answering 0.3 s late: 7*6 pasted and evaluated shows '$result'"
-kill "$owner_pid"
-stop_program
-stop_xvfb
-
 # --- The work area shrunk to a corner and grown back, without a window manager.
 start_xvfb 640x480x24
 "$build/veskaro" -platform xcb >"$work/program.log" 2>&1 &
@@ -230,4 +181,4 @@ works "$window" "work area"
 echo "work area: 1 x 1 and back, the window on the screen at $first"
 stop_program
 
-echo "PASS: silent X server and session bus, FIFO pictures, a silent clipboard owner and a shrinking work area"
+echo "PASS: silent X server and session bus, FIFO pictures and a shrinking work area"
