@@ -9,37 +9,11 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <utility>
 
 namespace fit {
 
 namespace {
-
-// Qt's environment variables that set or turn off its scaling, each with whether Qt takes its
-// value: one Qt cannot read it passes over as if unset, and so does the fit.
-bool taken_as_number(const char* name) {
-    bool number = false;
-    qEnvironmentVariableIntValue(name, &number);
-    return number;
-}
-bool taken_if_set(const char* name) { return !qgetenv(name).isEmpty(); }
-bool scale_factor_taken(const char* name) {
-    // Read as Qt reads it: Qt 5 takes a positive number, Qt 6 any number.
-    bool number = false;
-#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
-    const double factor = qgetenv(name).toDouble(&number);
-    return number && factor > 0;
-#else
-    qEnvironmentVariable(name).toDouble(&number);
-    return number;
-#endif
-}
-constexpr std::pair<const char*, bool (*)(const char*)> kQtScaleVariables[] = {
-    {"QT_SCALE_FACTOR", scale_factor_taken},           {"QT_SCREEN_SCALE_FACTORS", taken_if_set},
-    {"QT_ENABLE_HIGHDPI_SCALING", taken_as_number},    {"QT_AUTO_SCREEN_SCALE_FACTOR", taken_as_number},
-    {"QT_SCALE_FACTOR_ROUNDING_POLICY", taken_if_set}, {"QT_DEVICE_PIXEL_RATIO", taken_if_set},
-    {"QT_USE_PHYSICAL_DPI", taken_as_number}};
 
 // The frame assumed until the window manager has put its own around the window: thin borders and a
 // title bar of a usual height.
@@ -190,11 +164,6 @@ int scaled(int pixels, double factor) {
     // A hair above the product: one that should be whole and came out a trifle below stays whole.
     const int result = int(std::floor(double(pixels) * std::max(factor, 0.0) + 1e-6));
     return pixels > 0 ? std::max(result, 1) : result;
-}
-
-bool user_sets_scale() {
-    return std::any_of(std::begin(kQtScaleVariables), std::end(kQtScaleVariables),
-                       [](const auto& variable) { return variable.second(variable.first); });
 }
 
 void fit_to_screen(QWidget* window, QSize size, std::function<void(double)> draw_at) {
