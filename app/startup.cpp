@@ -154,6 +154,7 @@ int run(int& argc, char** argv, Widgets widgets) {
     x11_look.reset();  // Qt is connected
     // Lets a Wayland compositor match the window to its desktop entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("veskaro"));
+    fit::keep_windows_on_screen();
     CalculatorGUI window;
     window.show();
     return app.exec();

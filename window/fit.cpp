@@ -1,5 +1,6 @@
 #include "fit.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -15,6 +16,31 @@ namespace fit {
 
 namespace {
 
+// The name of the object that fits a window to its screen, by which others leave that window to it.
+const QString kScreenFitName = QStringLiteral("fit::ScreenFit");
+
+// A window the window manager placed at its earlier size, or that a shrinking area left outside,
+// is moved back into the area; one larger than the area into the screen at least. On Wayland the
+// compositor alone places windows.
+void keep_inside(QWidget* window, const QScreen* screen) {
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
+    const QRect outer = window->frameGeometry();
+    const auto within = [](int start, int length, int first, int room) {
+        return std::max(first, std::min(start, first + room - length));
+    };
+    const auto moved_into = [&](const QRect& room, QPoint corner) {
+        return QPoint(within(corner.x(), outer.width(), room.x(), room.width()),
+                      within(corner.y(), outer.height(), room.y(), room.height()));
+    };
+    const QRect area = screen->availableGeometry();
+    if (area.contains(outer)) return;
+    QPoint corner = moved_into(area, outer.topLeft());
+    if (!screen->geometry().contains(QRect(corner, outer.size()))) {
+        corner = moved_into(screen->geometry(), corner);
+    }
+    if (corner != outer.topLeft()) window->move(corner);
+}
+
 // The frame assumed until the window manager has put its own around the window: thin borders and a
 // title bar of a usual height.
 constexpr QMargins kUsualFrame(1, 24, 1, 1);
@@ -24,6 +50,7 @@ class ScreenFit : public QObject {
   public:
     ScreenFit(QWidget* window, QSize size, std::function<void(double)> draw_at)
         : QObject(window), window(window), size(size), draw_at(std::move(draw_at)) {
+        setObjectName(kScreenFitName);
         window->installEventFilter(this);
     }
 
@@ -98,7 +125,7 @@ class ScreenFit : public QObject {
             wanted = fitting_factor(size, frame + QMargins(0, 0, 1, 1), area.size());
         }
         if (wanted == factor) {
-            if (area_changed && framed) keep_inside(screen);
+            if (area_changed && framed) keep_inside(window, screen);
             return;
         }
         // Growing back on a larger screen, a window straddling two could move its middle onto the
@@ -111,29 +138,7 @@ class ScreenFit : public QObject {
         }
         factor = wanted;
         draw_at(factor);
-        if (framed) keep_inside(screen);
-    }
-
-    // A window the window manager placed at its earlier size, or that a shrinking area left outside,
-    // is moved back into the area; one larger than the area (at the smallest factor) into the
-    // screen at least. On Wayland the compositor alone places windows.
-    void keep_inside(const QScreen* screen) {
-        if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
-        const QRect outer = window->frameGeometry();
-        const auto within = [](int start, int length, int first, int room) {
-            return std::max(first, std::min(start, first + room - length));
-        };
-        const auto moved_into = [&](const QRect& room, QPoint corner) {
-            return QPoint(within(corner.x(), outer.width(), room.x(), room.width()),
-                          within(corner.y(), outer.height(), room.y(), room.height()));
-        };
-        const QRect area = screen->availableGeometry();
-        if (area.contains(outer)) return;
-        QPoint corner = moved_into(area, outer.topLeft());
-        if (!screen->geometry().contains(QRect(corner, outer.size()))) {
-            corner = moved_into(screen->geometry(), corner);
-        }
-        if (corner != outer.topLeft()) window->move(corner);
+        if (framed) keep_inside(window, screen);
     }
 
     QWidget* const window;
@@ -143,6 +148,33 @@ class ScreenFit : public QObject {
     QMetaObject::Connection area_changes;
     double factor = 1;
     bool framed = false;  // shown on the screen, in the window manager's frame if there is one
+};
+
+// Watches every screen's available area for the program's windows that no ScreenFit fits.
+class WindowsOnScreen : public QObject {
+  public:
+    explicit WindowsOnScreen(QObject* parent) : QObject(parent) {
+        setObjectName(QStringLiteral("fit::WindowsOnScreen"));
+        for (QScreen* screen : QGuiApplication::screens()) watch(screen);
+        connect(qApp, &QGuiApplication::screenAdded, this, &WindowsOnScreen::watch);
+    }
+
+  private:
+    void watch(QScreen* screen) {
+        connect(screen, &QScreen::availableGeometryChanged, this, [this, screen] { keep_on(screen); });
+    }
+
+    // The main window, the About window, the Guide and Controls boxes and any message box: every
+    // visible window of the program on `screen`, but for popups (menus, tooltips), which close.
+    static void keep_on(QScreen* screen) {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            const Qt::WindowType type = window->windowType();
+            if (!window->isVisible() || (type != Qt::Window && type != Qt::Dialog)) continue;
+            if (!window->windowHandle() || window->windowHandle()->screen() != screen) continue;
+            if (window->findChild<QObject*>(kScreenFitName, Qt::FindDirectChildrenOnly)) continue;
+            keep_inside(window, screen);
+        }
+    }
 };
 
 }  // namespace
@@ -172,6 +204,14 @@ void fit_to_screen(QWidget* window, QSize size, std::function<void(double)> draw
         return;
     }
     new ScreenFit(window, size, std::move(draw_at));
+}
+
+void keep_windows_on_screen() {
+    if (!qApp ||
+        qApp->findChild<QObject*>(QStringLiteral("fit::WindowsOnScreen"), Qt::FindDirectChildrenOnly)) {
+        return;
+    }
+    new WindowsOnScreen(qApp);
 }
 
 }  // namespace fit

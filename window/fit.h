@@ -55,4 +55,11 @@ bool user_sets_scale();
 // the user set Qt's scale (user_sets_scale) or where the platform shows no screen (offscreen, minimal).
 void fit_to_screen(QWidget* window, QSize size, std::function<void(double)> draw_at);
 
+// Keeps every visible window of the program (its boxes and dialogs too) wholly on the screen when
+// the screen's available area changes, as fit_to_screen keeps its window: moved into the area, or
+// when larger than it, onto the screen at least. A window that fit_to_screen fits is left to that.
+// Nothing on Wayland, where the compositor alone places windows. Called once the application
+// object exists.
+void keep_windows_on_screen();
+
 }  // namespace fit
