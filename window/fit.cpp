@@ -159,6 +159,19 @@ class WindowsOnScreen : public QObject {
         connect(qApp, &QGuiApplication::screenAdded, this, &WindowsOnScreen::watch);
     }
 
+  protected:
+    // A message box lays itself out again for the narrower area after it was moved (once the main
+    // window, its parent, has drawn itself smaller), growing taller and out of the area: moved again.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize) {
+            auto* window = static_cast<QWidget*>(watched);
+            if (window->isVisible() && window->windowHandle() && window->windowHandle()->screen()) {
+                keep_inside(window, window->windowHandle()->screen());
+            }
+        }
+        return false;
+    }
+
   private:
     void watch(QScreen* screen) {
         connect(screen, &QScreen::availableGeometryChanged, this, [this, screen] { keep_on(screen); });
@@ -166,13 +179,15 @@ class WindowsOnScreen : public QObject {
 
     // The main window, the About window, the Guide and Controls boxes and any message box: every
     // visible window of the program on `screen`, but for popups (menus, tooltips), which close.
-    static void keep_on(QScreen* screen) {
+    void keep_on(QScreen* screen) {
         for (QWidget* window : QApplication::topLevelWidgets()) {
             const Qt::WindowType type = window->windowType();
             if (!window->isVisible() || (type != Qt::Window && type != Qt::Dialog)) continue;
             if (!window->windowHandle() || window->windowHandle()->screen() != screen) continue;
             if (window->findChild<QObject*>(kScreenFitName, Qt::FindDirectChildrenOnly)) continue;
             keep_inside(window, screen);
+            // Installed again, it is still called once.
+            window->installEventFilter(this);
         }
     }
 };

@@ -9,9 +9,11 @@
 #   in which label_check finds all 25 keys and the result whole;
 # - values Qt draws with stay the user's choice: QT_SCALE_FACTOR=2, and 0.75 at Xft.dpi 192 (a
 #   scale of 1.5 in all), keep the window at 600 x 750 times that scale, beyond the screen;
-# - the work area shrunk to 640 x 480 while About is open over the main window at 3000,1300 on a
-#   3840 x 2160 screen (it opened at 3185,1498 and stayed there before): About moves
-#   wholly into the area as far as its size allows, and onto the screen at least, within $DEADLINE.
+# - the work area shrunk to 640 x 480 while About, or the Guide's message box, is open over the
+#   main window at 3000,1300 on a 3840 x 2160 screen (About opened at 3185,1498 and stayed there
+#   before): the box moves wholly into the area as far as its size allows, and onto the screen at
+#   least, within $DEADLINE; the message box also after it has laid itself out again for the
+#   narrower area.
 # Usage: scale_values_test.sh <build folder> <label_check program> <Qt major version>
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -110,30 +112,35 @@ echo "Xft.dpi: 192" | xrdb -merge
 expect_kept "QT_SCALE_FACTOR=0.75 at 192 dpi" 900x1125 QT_SCALE_FACTOR=0.75
 stop_xvfb
 
-# --- About on a large screen, and the work area shrunk to 640 x 480.
-start_xvfb 3840x2160x24
-start_program "About"
-# Far right and bottom, where About opens over it, as a user may have left it on a large monitor.
-xdotool windowmove --sync "$window" 3000 1300
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool key ctrl+i
-about=$(find_window '^About$') || fail "Ctrl+I opened no About window"
-read_geometry "$about"
-echo "About ${width}x$height at $x,$y on 3840 x 2160"
-xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA 0,0,640,480
+# --- About, and the Guide's message box, on a large screen, and the work area shrunk to 640 x 480.
 # Into the area where it fits, else from the area's edge and onto the screen.
-about_on_area() {
-    read_geometry "$about" || return 1
+box_on_area() {
+    read_geometry "$box" || return 1
     if ((width <= 640)); then ((x >= 0 && x + width <= 640)); else ((x == 0)); fi &&
         if ((height <= 480)); then ((y >= 0 && y + height <= 480)); else ((y == 0 && height <= 2160)); fi
 }
-try_for "$DEADLINE" about_on_area || fail "work area 640 x 480: About stays ${width}x$height at $x,$y"
-echo "work area 640 x 480: About ${width}x$height at $x,$y"
-poll "the main window to stay on the screen" inside "$window" 0 0 3840 2160
-xdotool windowfocus --sync "$about" 2>/dev/null || true
-xdotool key Escape
-poll "About to close" window_gone '^About$'
-works "after About"
-stop_program
+for opening in "About ctrl+i" "Guide ctrl+h"; do
+    read -r title key <<<"$opening"
+    start_xvfb 3840x2160x24
+    start_program "$title"
+    # Far right and bottom, where the box opens over it, as a user may have left it on a large
+    # monitor.
+    xdotool windowmove --sync "$window" 3000 1300
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool key "$key"
+    box=$(find_window "^$title\$") || fail "$key opened no $title window"
+    read_geometry "$box"
+    echo "$title ${width}x$height at $x,$y on 3840 x 2160"
+    xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA 0,0,640,480
+    try_for "$DEADLINE" box_on_area || fail "work area 640 x 480: $title stays ${width}x$height at $x,$y"
+    echo "work area 640 x 480: $title ${width}x$height at $x,$y"
+    poll "the main window to stay on the screen" inside "$window" 0 0 3840 2160
+    xdotool windowfocus --sync "$box" 2>/dev/null || true
+    xdotool key Escape
+    poll "$title to close" window_gone "^$title\$"
+    works "after $title"
+    stop_program
+    stop_xvfb
+done
 
-echo "PASS: scale values Qt cannot draw with are passed over, and About stays on a shrinking work area"
+echo "PASS: scale values Qt cannot draw with are passed over, and About and the Guide stay on a shrinking work area"
