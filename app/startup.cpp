@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "fit.h"
 #include "gui.h"
 #include "platform.h"
 #include "platform_messages.h"
@@ -28,9 +29,9 @@ void enable_scaling() { QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScali
 void enable_scaling() {}
 #endif
 
-}  // namespace
-
-std::shared_ptr<void> set_scale(const CommandLine& command) {
+// The desktop's scale set for Qt: `desktop` is the scale as far as it is known before Qt starts
+// (Xft.dpi on X11; Wayland's output scale only Qt learns, so 1 there as elsewhere).
+std::shared_ptr<void> scale_for_desktop(const CommandLine& command, double& desktop) {
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
@@ -61,10 +62,23 @@ std::shared_ptr<void> set_scale(const CommandLine& command) {
     if (bounded != dpi && !qEnvironmentVariableIsSet("QT_FONT_DPI")) {
         qputenv("QT_FONT_DPI", QByteArray::number(bounded));
     }
+    desktop = bounded / 96.0;
     return look;
 #else
     return nullptr;
 #endif
+}
+
+}  // namespace
+
+std::shared_ptr<void> set_scale(const CommandLine& command) {
+    double desktop = 1;
+    std::shared_ptr<void> look = scale_for_desktop(command, desktop);
+    for (const auto& [name, value] : fit::pass_over_undrawable_scales(desktop)) {
+        std::fprintf(stderr, "veskaro: Qt cannot draw the whole window at %s=%s; passing over it\n",
+                     name.constData(), printable(value).constData());
+    }
+    return look;
 }
 
 void set_widget_attributes(Widgets widgets) {
@@ -146,6 +160,7 @@ int run(int& argc, char** argv, Widgets widgets) {
     x11_look.reset();  // Qt is connected
     // Lets a Wayland compositor match the window to its desktop entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("veskaro"));
+    fit::keep_windows_on_screen();
     CalculatorGUI window;
     window.show();
     return app.exec();

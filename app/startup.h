@@ -27,8 +27,10 @@ int run(int& argc, char** argv, Widgets widgets = Widgets::raster);
 // would scale by the screen's physical size, and keeps a value out of 96..480 dpi to the nearer
 // end of that range (through QT_FONT_DPI, unless the user set it). That look waits at most three
 // seconds for the server. Any other platform (offscreen, minimal) is not scaled and no X server
-// is asked. Returns what must stay open until the application object has connected (the X
-// look's connection), or null.
+// is asked. QT_SCALE_FACTOR and QT_SCREEN_SCALE_FACTORS set to values Qt would take but not draw
+// the whole window with at that desktop scale are then removed, each with a line on stderr
+// (fit::pass_over_undrawable_scales). Returns what must stay open until the application object
+// has connected (the X look's connection), or null.
 [[nodiscard]] std::shared_ptr<void> set_scale(const CommandLine& command);
 
 // What the window asks of Qt before the application object exists: a menu bar drawn in the window

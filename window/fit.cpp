@@ -1,5 +1,6 @@
 #include "fit.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -9,37 +10,36 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <utility>
 
 namespace fit {
 
 namespace {
 
-// Qt's environment variables that set or turn off its scaling, each with whether Qt takes its
-// value: one Qt cannot read it passes over as if unset, and so does the fit.
-bool taken_as_number(const char* name) {
-    bool number = false;
-    qEnvironmentVariableIntValue(name, &number);
-    return number;
+// The name of the object that fits a window to its screen, by which others leave that window to it.
+const QString kScreenFitName = QStringLiteral("fit::ScreenFit");
+
+// A window the window manager placed at its earlier size, or that a shrinking area left outside,
+// is moved back into the area; one larger than the area into the screen at least. On Wayland the
+// compositor alone places windows.
+void keep_inside(QWidget* window, const QScreen* screen) {
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
+    const QRect outer = window->frameGeometry();
+    const auto within = [](int start, int length, int first, int room) {
+        return std::max(first, std::min(start, first + room - length));
+    };
+    const auto moved_into = [&](const QRect& room, QPoint corner) {
+        return QPoint(within(corner.x(), outer.width(), room.x(), room.width()),
+                      within(corner.y(), outer.height(), room.y(), room.height()));
+    };
+    const QRect area = screen->availableGeometry();
+    if (area.contains(outer)) return;
+    QPoint corner = moved_into(area, outer.topLeft());
+    if (!screen->geometry().contains(QRect(corner, outer.size()))) {
+        corner = moved_into(screen->geometry(), corner);
+    }
+    if (corner != outer.topLeft()) window->move(corner);
 }
-bool taken_if_set(const char* name) { return !qgetenv(name).isEmpty(); }
-bool scale_factor_taken(const char* name) {
-    // Read as Qt reads it: Qt 5 takes a positive number, Qt 6 any number.
-    bool number = false;
-#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
-    const double factor = qgetenv(name).toDouble(&number);
-    return number && factor > 0;
-#else
-    qEnvironmentVariable(name).toDouble(&number);
-    return number;
-#endif
-}
-constexpr std::pair<const char*, bool (*)(const char*)> kQtScaleVariables[] = {
-    {"QT_SCALE_FACTOR", scale_factor_taken},           {"QT_SCREEN_SCALE_FACTORS", taken_if_set},
-    {"QT_ENABLE_HIGHDPI_SCALING", taken_as_number},    {"QT_AUTO_SCREEN_SCALE_FACTOR", taken_as_number},
-    {"QT_SCALE_FACTOR_ROUNDING_POLICY", taken_if_set}, {"QT_DEVICE_PIXEL_RATIO", taken_if_set},
-    {"QT_USE_PHYSICAL_DPI", taken_as_number}};
 
 // The frame assumed until the window manager has put its own around the window: thin borders and a
 // title bar of a usual height.
@@ -50,6 +50,7 @@ class ScreenFit : public QObject {
   public:
     ScreenFit(QWidget* window, QSize size, std::function<void(double)> draw_at)
         : QObject(window), window(window), size(size), draw_at(std::move(draw_at)) {
+        setObjectName(kScreenFitName);
         window->installEventFilter(this);
     }
 
@@ -124,7 +125,7 @@ class ScreenFit : public QObject {
             wanted = fitting_factor(size, frame + QMargins(0, 0, 1, 1), area.size());
         }
         if (wanted == factor) {
-            if (area_changed && framed) keep_inside(screen);
+            if (area_changed && framed) keep_inside(window, screen);
             return;
         }
         // Growing back on a larger screen, a window straddling two could move its middle onto the
@@ -137,29 +138,7 @@ class ScreenFit : public QObject {
         }
         factor = wanted;
         draw_at(factor);
-        if (framed) keep_inside(screen);
-    }
-
-    // A window the window manager placed at its earlier size, or that a shrinking area left outside,
-    // is moved back into the area; one larger than the area (at the smallest factor) into the
-    // screen at least. On Wayland the compositor alone places windows.
-    void keep_inside(const QScreen* screen) {
-        if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
-        const QRect outer = window->frameGeometry();
-        const auto within = [](int start, int length, int first, int room) {
-            return std::max(first, std::min(start, first + room - length));
-        };
-        const auto moved_into = [&](const QRect& room, QPoint corner) {
-            return QPoint(within(corner.x(), outer.width(), room.x(), room.width()),
-                          within(corner.y(), outer.height(), room.y(), room.height()));
-        };
-        const QRect area = screen->availableGeometry();
-        if (area.contains(outer)) return;
-        QPoint corner = moved_into(area, outer.topLeft());
-        if (!screen->geometry().contains(QRect(corner, outer.size()))) {
-            corner = moved_into(screen->geometry(), corner);
-        }
-        if (corner != outer.topLeft()) window->move(corner);
+        if (framed) keep_inside(window, screen);
     }
 
     QWidget* const window;
@@ -169,6 +148,48 @@ class ScreenFit : public QObject {
     QMetaObject::Connection area_changes;
     double factor = 1;
     bool framed = false;  // shown on the screen, in the window manager's frame if there is one
+};
+
+// Watches every screen's available area for the program's windows that no ScreenFit fits.
+class WindowsOnScreen : public QObject {
+  public:
+    explicit WindowsOnScreen(QObject* parent) : QObject(parent) {
+        setObjectName(QStringLiteral("fit::WindowsOnScreen"));
+        for (QScreen* screen : QGuiApplication::screens()) watch(screen);
+        connect(qApp, &QGuiApplication::screenAdded, this, &WindowsOnScreen::watch);
+    }
+
+  protected:
+    // A message box lays itself out again for the narrower area after it was moved (once the main
+    // window, its parent, has drawn itself smaller), growing taller and out of the area: moved again.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize) {
+            auto* window = static_cast<QWidget*>(watched);
+            if (window->isVisible() && window->windowHandle() && window->windowHandle()->screen()) {
+                keep_inside(window, window->windowHandle()->screen());
+            }
+        }
+        return false;
+    }
+
+  private:
+    void watch(QScreen* screen) {
+        connect(screen, &QScreen::availableGeometryChanged, this, [this, screen] { keep_on(screen); });
+    }
+
+    // The main window, the About window, the Guide and Controls boxes and any message box: every
+    // visible window of the program on `screen`, but for popups (menus, tooltips), which close.
+    void keep_on(QScreen* screen) {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            const Qt::WindowType type = window->windowType();
+            if (!window->isVisible() || (type != Qt::Window && type != Qt::Dialog)) continue;
+            if (!window->windowHandle() || window->windowHandle()->screen() != screen) continue;
+            if (window->findChild<QObject*>(kScreenFitName, Qt::FindDirectChildrenOnly)) continue;
+            keep_inside(window, screen);
+            // Installed again, it is still called once.
+            window->installEventFilter(this);
+        }
+    }
 };
 
 }  // namespace
@@ -192,17 +213,20 @@ int scaled(int pixels, double factor) {
     return pixels > 0 ? std::max(result, 1) : result;
 }
 
-bool user_sets_scale() {
-    return std::any_of(std::begin(kQtScaleVariables), std::end(kQtScaleVariables),
-                       [](const auto& variable) { return variable.second(variable.first); });
-}
-
 void fit_to_screen(QWidget* window, QSize size, std::function<void(double)> draw_at) {
     const QString platform = QGuiApplication::platformName();
     if (user_sets_scale() || platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
         return;
     }
     new ScreenFit(window, size, std::move(draw_at));
+}
+
+void keep_windows_on_screen() {
+    if (!qApp ||
+        qApp->findChild<QObject*>(QStringLiteral("fit::WindowsOnScreen"), Qt::FindDirectChildrenOnly)) {
+        return;
+    }
+    new WindowsOnScreen(qApp);
 }
 
 }  // namespace fit

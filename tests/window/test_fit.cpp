@@ -29,8 +29,6 @@ class TestFit : public QObject {
     void fitting_factor_fits_every_room();
     void sheets_data();
     void sheets();
-    void user_scale_data();
-    void user_scale();
     void window_at_factor_data();
     void window_at_factor();
     void back_to_factor_one();
@@ -216,46 +214,6 @@ void TestFit::sheets() {
         QVERIFY(dark.contains(QLatin1String("border: 1px solid #555;")));
         QVERIFY(dark.contains(QLatin1String("height: 6px;")));
     }
-}
-
-void TestFit::user_scale_data() {
-    QTest::addColumn<QByteArray>("variable");
-    QTest::addColumn<QByteArray>("value");
-    QTest::addColumn<bool>("counts");
-    QTest::newRow("none") << QByteArray() << QByteArray() << false;
-    for (const char* name : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING",
-                             "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_SCALE_FACTOR_ROUNDING_POLICY",
-                             "QT_DEVICE_PIXEL_RATIO", "QT_USE_PHYSICAL_DPI"}) {
-        QTest::newRow(name) << QByteArray(name) << QByteArray("1") << true;
-        // Qt reads an empty value as none.
-        QTest::addRow("%s empty", name) << QByteArray(name) << QByteArray() << false;
-    }
-    QTest::newRow("another Qt variable") << QByteArray("QT_FONT_DPI") << QByteArray("1") << false;
-    // QT_SCALE_FACTOR as Qt reads it: a number, white space around it allowed; Qt 5 only a positive one.
-    const bool qt6 = QT_VERSION >= QT_VERSION_CHECK(6, 0, 0);
-    for (const auto& [value, counts] : std::initializer_list<std::pair<const char*, bool>>{{"abc", false},
-                                                                                           {"2,5", false},
-                                                                                           {"0x2", false},
-                                                                                           {" 1.5 ", true},
-                                                                                           {"+2", true},
-                                                                                           {"1e0", true},
-                                                                                           {"0", qt6},
-                                                                                           {"-1", qt6}}) {
-        QTest::addRow("QT_SCALE_FACTOR=%s", value)
-            << QByteArray("QT_SCALE_FACTOR") << QByteArray(value) << counts;
-    }
-    QTest::newRow("QT_ENABLE_HIGHDPI_SCALING=yes")
-        << QByteArray("QT_ENABLE_HIGHDPI_SCALING") << QByteArray("yes") << false;
-}
-
-void TestFit::user_scale() {
-    QFETCH(QByteArray, variable);
-    QFETCH(QByteArray, value);
-    QFETCH(bool, counts);
-    if (!variable.isEmpty()) qputenv(variable.constData(), value);
-    const bool actual = fit::user_sets_scale();
-    if (!variable.isEmpty()) qunsetenv(variable.constData());
-    QCOMPARE(actual, counts);
 }
 
 void TestFit::window_at_factor_data() {
