@@ -102,12 +102,6 @@ start_program() {
     try_for "$START_DEADLINE" framed_window || fail "no VESKARO window appeared in a frame"
 }
 
-stop_program() {
-    kill "$program_pid"
-    wait "$program_pid" 2>/dev/null || true
-    program_pid=""
-}
-
 # shot_reads_whole NAME: a screenshot of the window, in which label_check finds everything whole.
 shot_reads_whole() {
     import -window "$window" "$work/$1.png" 2>/dev/null && "$label_check" "$work/$1.png" 4 >"$work/check.log" 2>&1

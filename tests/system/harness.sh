@@ -76,6 +76,23 @@ find_window() {
     echo "$found"
 }
 
+# window_geometry WINDOW: sets x, y, width and height to where the window lies on the screen.
+window_geometry() {
+    local geometry
+    geometry=$(xwininfo -id "$1")
+    x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry")
+    y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
+    width=$(awk '/ Width:/ {print $2}' <<<"$geometry")
+    height=$(awk '/ Height:/ {print $2}' <<<"$geometry")
+}
+
+# stop_program: ends the program ($program_pid) and waits for it.
+stop_program() {
+    kill -TERM "$program_pid" 2>/dev/null || true
+    wait "$program_pid" 2>/dev/null || true
+    program_pid=""
+}
+
 window_gone() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 program_ended() { ! kill -0 "$program_pid" 2>/dev/null; }
 

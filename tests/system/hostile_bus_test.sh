@@ -31,12 +31,6 @@ start_with() {
     elapsed=$(($(clock_ms) - started))
 }
 
-stop_program() {
-    kill -TERM "$program_pid" 2>/dev/null || true
-    wait "$program_pid" 2>/dev/null || true
-    program_pid=""
-}
-
 # A result typed and read back: the window takes keys and evaluates.
 works() {
     xdotool windowfocus --sync "$window" 2>/dev/null || true

@@ -45,12 +45,6 @@ start_silent() {
     try_for "$DEADLINE" listening_or_ended && listening
 }
 
-stop_program() {
-    kill -TERM "$program_pid" 2>/dev/null || true
-    wait "$program_pid" 2>/dev/null || true
-    program_pid=""
-}
-
 # --- An X server that never answers, and the offscreen platform.
 display=""
 for number in $(seq $((700 + RANDOM % 200)) 999); do
@@ -155,26 +149,18 @@ start_xvfb 640x480x24
 "$build/veskaro" -platform xcb >"$work/program.log" 2>&1 &
 program_pid=$!
 window=$(find_window '^VESKARO v' "$START_DEADLINE") || fail "work area: no window"
-read_geometry() {
-    local geometry
-    geometry=$(xwininfo -id "$window")
-    x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry")
-    y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
-    width=$(awk '/ Width:/ {print $2}' <<<"$geometry")
-    height=$(awk '/ Height:/ {print $2}' <<<"$geometry")
-}
-on_screen() { read_geometry && ((x >= 0 && y >= 0 && x + width <= 640 && y + height <= 480)); }
+on_screen() { window_geometry "$window" && ((x >= 0 && y >= 0 && x + width <= 640 && y + height <= 480)); }
 poll "the window to fit the screen" on_screen
-read_geometry
+window_geometry "$window"
 first="${width}x${height}"
 set_work_area() { xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "$1"; }
-smallest() { read_geometry && ((width < 200)); }
+smallest() { window_geometry "$window" && ((width < 200)); }
 set_work_area 639,479,1,1
 poll "the window to draw itself smallest" smallest
 poll "the window to stay on the screen in a 1 x 1 work area" on_screen
 echo "work area 1 x 1 at the corner: the window ${width}x${height} at $x,$y"
 set_work_area 0,0,640,480
-grown() { read_geometry && [[ "${width}x${height}" == "$first" ]]; }
+grown() { window_geometry "$window" && [[ "${width}x${height}" == "$first" ]]; }
 poll "the window to grow back to $first" grown
 poll "the grown window to lie on the screen" on_screen
 works "$window" "work area"

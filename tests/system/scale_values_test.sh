@@ -23,24 +23,9 @@ source "$(dirname "$0")/harness.sh"
 unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING QT_AUTO_SCREEN_SCALE_FACTOR \
     QT_SCALE_FACTOR_ROUNDING_POLICY QT_DEVICE_PIXEL_RATIO QT_USE_PHYSICAL_DPI QT_FONT_DPI
 
-# read_geometry WINDOW: sets x, y, width, height.
-read_geometry() {
-    local geometry
-    geometry=$(xwininfo -id "$1")
-    x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry")
-    y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
-    width=$(awk '/ Width:/ {print $2}' <<<"$geometry")
-    height=$(awk '/ Height:/ {print $2}' <<<"$geometry")
-}
 # inside WINDOW X Y WIDTH HEIGHT: the window lies wholly in that rectangle.
 inside() {
-    read_geometry "$1" && ((x >= $2 && y >= $3 && x + width <= $2 + $4 && y + height <= $3 + $5))
-}
-
-stop_program() {
-    kill "$program_pid" 2>/dev/null || true
-    wait "$program_pid" 2>/dev/null || true
-    program_pid=""
+    window_geometry "$1" && ((x >= $2 && y >= $3 && x + width <= $2 + $4 && y + height <= $3 + $5))
 }
 
 # start_program NAME [VARIABLE=VALUE...]: starts the program with those variables and sets window.
@@ -74,7 +59,7 @@ start_program unset
 poll "the window to fit the screen" inside "$window" 0 0 1024 600
 works unset
 try_for "$DEADLINE" shoot unset || fail "unset: $(cat "$work/check.log")"
-read_geometry "$window"
+window_geometry "$window"
 fitted="${width}x$height"
 echo "no variable: window $fitted at $x,$y; $(grep keys "$work/check.log")"
 stop_program
@@ -98,7 +83,7 @@ for setting in QT_SCALE_FACTOR={0,-1,nan,inf,1e-9,0.75} QT_SCREEN_SCALE_FACTORS=
 done
 
 # expect_kept NAME WIDTHxHEIGHT VARIABLE=VALUE: Qt's scale kept as the user set it.
-size_is() { read_geometry "$window" && [[ ${width}x$height == "$1" ]]; }
+size_is() { window_geometry "$window" && [[ ${width}x$height == "$1" ]]; }
 expect_kept() {
     start_program "$1" "$3"
     poll "$1: the window at $2" size_is "$2"
@@ -115,7 +100,7 @@ stop_xvfb
 # --- About, and the Guide's message box, on a large screen, and the work area shrunk to 640 x 480.
 # Into the area where it fits, else from the area's edge and onto the screen.
 box_on_area() {
-    read_geometry "$box" || return 1
+    window_geometry "$box" || return 1
     if ((width <= 640)); then ((x >= 0 && x + width <= 640)); else ((x == 0)); fi &&
         if ((height <= 480)); then ((y >= 0 && y + height <= 480)); else ((y == 0 && height <= 2160)); fi
 }
@@ -129,7 +114,7 @@ for opening in "About ctrl+i" "Guide ctrl+h"; do
     xdotool windowfocus --sync "$window" 2>/dev/null || true
     xdotool key "$key"
     box=$(find_window "^$title\$") || fail "$key opened no $title window"
-    read_geometry "$box"
+    window_geometry "$box"
     echo "$title ${width}x$height at $x,$y on 3840 x 2160"
     xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA 0,0,640,480
     try_for "$DEADLINE" box_on_area || fail "work area 640 x 480: $title stays ${width}x$height at $x,$y"
