@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The real program pasting from clipboard owners that hang or crawl (silent_owner), each with a
 # stated bound on how long the paste holds the window: from Ctrl+V (or the middle click) until the
-# box saying nothing was pasted, or the pasted text, at most one of Qt's waits (5 s) in all with a
-# second to spare, whatever the owner does:
+# box saying nothing was pasted, or the pasted text, at most one of Qt's waits (5 s) in all and
+# the time a paste answered at once takes on this machine (below), whatever the owner does:
 # - an owner that never answers; one that lists its formats at once, or 2.4 s late, and never
 #   sends the text (the late one on the clipboard and on the primary selection, which a middle
 #   click pastes); one that answers each request 3 s late, and is asked once;
@@ -17,8 +17,6 @@ silent_owner=$2
 source "$(dirname "$0")/harness.sh"
 unset WAYLAND_DISPLAY WAYLAND_SOCKET
 
-# Milliseconds a paste may hold the window: one of Qt's waits and a second for a loaded machine.
-bound=6000
 
 type_keys() { xdotool key --delay 20 "$@"; }
 
@@ -26,6 +24,22 @@ start_xvfb
 "$build/veskaro" -platform xcb >"$work/program.log" 2>&1 &
 program_pid=$!
 window=$(find_window '^VESKARO v' "$START_DEADLINE") || fail "no window"
+
+# Milliseconds a paste may hold the window: one of Qt's waits, and the time the program takes to
+# answer a paste at once on this machine twice over, at least a second: a paste from xclip refused
+# at once (a character that is no key) is timed first, from the key to the error box. On an idle
+# machine that is some 150 ms, and the bound 6 s; a loaded one or a sanitizer build takes longer.
+set_clipboard "?"
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+started=$(clock_ms)
+xdotool key ctrl+v
+box=$(find_window '^Error$') || fail "no error box for a paste of '?'"
+at_once=$(($(clock_ms) - started))
+bound=$((5000 + (at_once * 2 > 1000 ? at_once * 2 : 1000)))
+echo "a paste refused at once: the box after $at_once ms; each paste below is given $bound ms"
+xdotool windowfocus --sync "$box" 2>/dev/null || true
+xdotool key Return
+poll "the error box to close" window_gone '^Error$'
 
 owner_pid=""
 owning() { [[ "$(head -n 1 "$work/owner.out")" == ready ]]; }
