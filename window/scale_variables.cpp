@@ -48,8 +48,8 @@ std::optional<double> global_factor() {
 // number, each in place of the desktop's scale for its screen; the others Qt passes over.
 QList<double> screen_factors() {
     QList<double> factors;
-    const QString spec = qEnvironmentVariable("QT_SCREEN_SCALE_FACTORS");
-    for (const QString& item : spec.split(QLatin1Char(';'))) {
+    const QString factors_text = qEnvironmentVariable("QT_SCREEN_SCALE_FACTORS");
+    for (const QString& item : factors_text.split(QLatin1Char(';'))) {
         // Qt 5 reads "=2" as a factor with no name, which is no number; Qt 6 as one named "".
         const int equals = int(item.lastIndexOf(QLatin1Char('=')));
         const bool named = QT_VERSION < QT_VERSION_CHECK(6, 0, 0) ? equals > 0 : equals >= 0;
